@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Puts every Debian package the build, the tests and the benchmarks need on the machine.
+# Safe to run again: it asks apt only for what is missing.
+set -euo pipefail
+
+packages=(
+  g++
+  cmake
+  ninja-build
+  pkg-config
+  libicu-dev
+  libxml2-dev
+  libxslt1-dev
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

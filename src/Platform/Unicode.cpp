@@ -1,0 +1,57 @@
+#include "Platform/Unicode.h"
+
+#include <unicode/uchar.h>
+
+namespace Platform::Unicode {
+
+bool isWhiteSpace(char32_t c) noexcept {
+    if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D);
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
+}
+
+bool isAlphabetic(char32_t c) noexcept {
+    if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
+
+bool hasNumericType(char32_t c) noexcept {
+    if (c < 0x80) return c >= '0' && c <= '9';
+    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+GeneralCategory generalCategory(char32_t c) noexcept {
+    switch (u_charType(static_cast<UChar32>(c))) {
+    case U_UPPERCASE_LETTER: return GeneralCategory::Lu;
+    case U_LOWERCASE_LETTER: return GeneralCategory::Ll;
+    case U_TITLECASE_LETTER: return GeneralCategory::Lt;
+    case U_MODIFIER_LETTER: return GeneralCategory::Lm;
+    case U_OTHER_LETTER: return GeneralCategory::Lo;
+    case U_NON_SPACING_MARK: return GeneralCategory::Mn;
+    case U_COMBINING_SPACING_MARK: return GeneralCategory::Mc;
+    case U_ENCLOSING_MARK: return GeneralCategory::Me;
+    case U_DECIMAL_DIGIT_NUMBER: return GeneralCategory::Nd;
+    case U_LETTER_NUMBER: return GeneralCategory::Nl;
+    case U_OTHER_NUMBER: return GeneralCategory::No;
+    case U_CONNECTOR_PUNCTUATION: return GeneralCategory::Pc;
+    case U_DASH_PUNCTUATION: return GeneralCategory::Pd;
+    case U_START_PUNCTUATION: return GeneralCategory::Ps;
+    case U_END_PUNCTUATION: return GeneralCategory::Pe;
+    case U_INITIAL_PUNCTUATION: return GeneralCategory::Pi;
+    case U_FINAL_PUNCTUATION: return GeneralCategory::Pf;
+    case U_OTHER_PUNCTUATION: return GeneralCategory::Po;
+    case U_MATH_SYMBOL: return GeneralCategory::Sm;
+    case U_CURRENCY_SYMBOL: return GeneralCategory::Sc;
+    case U_MODIFIER_SYMBOL: return GeneralCategory::Sk;
+    case U_OTHER_SYMBOL: return GeneralCategory::So;
+    case U_SPACE_SEPARATOR: return GeneralCategory::Zs;
+    case U_LINE_SEPARATOR: return GeneralCategory::Zl;
+    case U_PARAGRAPH_SEPARATOR: return GeneralCategory::Zp;
+    case U_CONTROL_CHAR: return GeneralCategory::Cc;
+    case U_FORMAT_CHAR: return GeneralCategory::Cf;
+    case U_SURROGATE: return GeneralCategory::Cs;
+    case U_PRIVATE_USE_CHAR: return GeneralCategory::Co;
+    default: return GeneralCategory::Cn;
+    }
+}
+
+} // namespace Platform::Unicode

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace Platform::Unicode {
+
+// Unicode character properties of one scalar, from ICU. ASCII is answered without
+// calling ICU because the readers ask once per character.
+
+bool isWhiteSpace(char32_t c) noexcept;     // White_Space
+bool isAlphabetic(char32_t c) noexcept;     // Alphabetic
+bool hasNumericType(char32_t c) noexcept;   // Numeric_Type is Decimal, Digit or Numeric
+
+// The general category, by its two-letter Unicode name.
+enum class GeneralCategory {
+    Lu, Ll, Lt, Lm, Lo,
+    Mn, Mc, Me,
+    Nd, Nl, No,
+    Pc, Pd, Ps, Pe, Pi, Pf, Po,
+    Sm, Sc, Sk, So,
+    Zs, Zl, Zp,
+    Cc, Cf, Cs, Co, Cn,
+};
+GeneralCategory generalCategory(char32_t c) noexcept;
+
+} // namespace Platform::Unicode

@@ -1,0 +1,684 @@
+#include "XMLApiKit/XMLDOMParser.h"
+
+#include "Platform/FileIO.h"
+#include "Platform/UTF8.h"
+#include "Platform/Unicode.h"
+#include "XMLApiKit/DTDParser.h"
+#include "XMLApiKit/ScalarText.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <unordered_map>
+
+namespace XMLApiKit {
+
+namespace {
+
+using Platform::Unicode::GeneralCategory;
+
+// ASCII classes of the readers; everything above ASCII asks ICU.
+enum : unsigned char { whitespaceClass = 1, nameStartClass = 2, nameClass = 4 };
+
+constexpr auto asciiClasses = [] {
+    std::array<unsigned char, 128> table{};
+    for (int c : {' ', '\t', '\n', '\v', '\f', '\r'}) table[c] = whitespaceClass;
+    for (int c = 'a'; c <= 'z'; ++c) table[c] = nameStartClass | nameClass;
+    for (int c = 'A'; c <= 'Z'; ++c) table[c] = nameStartClass | nameClass;
+    for (int c = '0'; c <= '9'; ++c) table[c] = nameClass;
+    table[':'] = table['_'] = nameStartClass | nameClass;
+    table['-'] = table['.'] = nameClass;
+    return table;
+}();
+
+bool isNameStartScalar(char32_t c) {
+    if (c < 0x80) return asciiClasses[c] & nameStartClass;
+    return Platform::Unicode::isAlphabetic(c);
+}
+
+bool isNameScalar(char32_t c) {
+    if (c < 0x80) return asciiClasses[c] & nameClass;
+    return Platform::Unicode::isAlphabetic(c) || Platform::Unicode::hasNumericType(c);
+}
+
+bool isProcessingInstructionPadding(char32_t c) {
+    return c == '\t' || Platform::Unicode::generalCategory(c) == GeneralCategory::Zs;
+}
+
+bool isSubsetPadding(char32_t c) {
+    if ((c >= 0x09 && c <= 0x0D) || c == 0x85) return true;
+    auto category = Platform::Unicode::generalCategory(c);
+    return category == GeneralCategory::Zs || category == GeneralCategory::Zl || category == GeneralCategory::Zp;
+}
+
+// Cuts the scalars for which `pad` holds from both ends of valid UTF-8 text.
+template <class Pad>
+std::string_view trimScalars(std::string_view text, Pad pad) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t next = start;
+        if (!pad(Platform::UTF8::next(text, next))) break;
+        start = next;
+    }
+    std::size_t end = text.size();
+    while (end > start) {
+        std::size_t lead = end - 1;
+        while (lead > start && Platform::UTF8::isContinuation(static_cast<unsigned char>(text[lead]))) --lead;
+        std::size_t probe = lead;
+        if (!pad(Platform::UTF8::next(text, probe))) break;
+        end = lead;
+    }
+    return text.substr(start, end - start);
+}
+
+// The namespace bindings in force at one element, shared by every element that
+// declares nothing of its own.
+struct NamespaceScope {
+    std::vector<std::pair<std::string, std::string>> bindings; // sorted by prefix
+
+    const std::string* lookup(std::string_view prefix) const {
+        auto it = std::lower_bound(bindings.begin(), bindings.end(), prefix,
+                                   [](const auto& b, std::string_view p) { return b.first < p; });
+        return it != bindings.end() && it->first == prefix ? &it->second : nullptr;
+    }
+
+    std::shared_ptr<const NamespaceScope> overlaid(const StringDictionary& declarations) const {
+        auto scope = std::make_shared<NamespaceScope>(*this);
+        for (const auto& [prefix, uri] : declarations) {
+            auto it = std::lower_bound(scope->bindings.begin(), scope->bindings.end(), prefix,
+                                       [](const auto& b, const std::string& p) { return b.first < p; });
+            if (it != scope->bindings.end() && it->first == prefix)
+                it->second = uri;
+            else
+                scope->bindings.insert(it, {prefix, uri});
+        }
+        return scope;
+    }
+};
+using ScopeRef = std::shared_ptr<const NamespaceScope>;
+
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+// Shares one naming record among all elements of the same name and namespace.
+class NamingCache {
+public:
+    std::shared_ptr<const ElementNaming> naming(const std::string& name, const std::string* uri) {
+        auto& candidates = entries_[name];
+        for (const auto& candidate : candidates) {
+            const auto& known = candidate->namespaceURI;
+            if (uri ? (known && *known == *uri) : !known) return candidate;
+        }
+        auto colon = name.find(':');
+        ElementNaming naming;
+        if (colon != std::string::npos) {
+            naming.prefix = name.substr(0, colon);
+            naming.localName = name.substr(colon + 1);
+        } else {
+            naming.localName = name;
+        }
+        if (uri) naming.namespaceURI = *uri;
+        candidates.push_back(std::make_shared<const ElementNaming>(std::move(naming)));
+        return candidates.back();
+    }
+
+private:
+    std::unordered_map<std::string, std::vector<std::shared_ptr<const ElementNaming>>, StringHash, std::equal_to<>>
+        entries_;
+};
+
+struct DoctypeInfo {
+    std::string name;
+    std::optional<std::string> publicID;
+    std::optional<std::string> systemID;
+    std::optional<std::string> internalSubset;
+};
+
+struct Prolog {
+    std::optional<std::string> version;
+    std::optional<std::string> encoding;
+    std::optional<bool> standalone;
+    std::vector<ProcessingInstruction> instructions;
+    std::optional<DoctypeInfo> doctype;
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view text) : p_(text.data()), n_(text.size()) {
+        // A byte-order mark is consumed at once and counted like any character.
+        if (text.starts_with("\xEF\xBB\xBF")) advance();
+    }
+
+    XMLDocument readDocument() {
+        Prolog prolog = readProlog();
+        if (atEnd() || byte() != '<') throw XMLDOMParserError::missingRootElement(location());
+        XMLElementRef root = readElement(std::make_shared<const NamespaceScope>());
+        readAfterRoot();
+
+        std::optional<DTDModel> dtd;
+        std::optional<std::string> systemID, publicID;
+        if (prolog.doctype) {
+            systemID = prolog.doctype->systemID;
+            publicID = prolog.doctype->publicID;
+            if (prolog.doctype->internalSubset) {
+                // A broken internal subset is not a failure of the document.
+                try {
+                    std::u32string scalars = unicodeScalars(*prolog.doctype->internalSubset);
+                    dtd = DTDParser::parseDeclarations(scalars);
+                } catch (const DTDParserError&) {
+                }
+            }
+        }
+        return XMLDocument(std::move(root), std::move(prolog.version), std::move(prolog.encoding), prolog.standalone,
+                           std::move(prolog.instructions), std::move(dtd), std::move(systemID), std::move(publicID));
+    }
+
+    XMLElementRef readFragment(const StringDictionary& namespaces) {
+        XMLElementRef element = readElement(NamespaceScope{}.overlaid(namespaces));
+        skipWhitespace();
+        if (!atEnd()) throw XMLDOMParserError::malformedXML("Extra content after element", location());
+        return element;
+    }
+
+private:
+    // ---- cursor ---------------------------------------------------------------
+
+    bool atEnd() const { return pos_ >= n_; }
+    unsigned char byte() const { return static_cast<unsigned char>(p_[pos_]); }
+    SourceLocation location() const { return {line_, column_, offset_}; }
+
+    char32_t peek() const {
+        std::size_t i = pos_;
+        return Platform::UTF8::next(std::string_view(p_, n_), i);
+    }
+
+    std::string peekText() const {
+        return std::string(p_ + pos_, Platform::UTF8::sequenceLength(byte()));
+    }
+
+    void advance() {
+        unsigned char b = byte();
+        ++offset_;
+        if (b == '\n') {
+            ++line_;
+            column_ = 1;
+        } else {
+            ++column_;
+        }
+        pos_ += Platform::UTF8::sequenceLength(b);
+    }
+
+    // Moves over every scalar that starts before byte `end`.
+    void advanceTo(std::size_t end) {
+        for (; pos_ < end; ++pos_) {
+            auto b = static_cast<unsigned char>(p_[pos_]);
+            if (Platform::UTF8::isContinuation(b)) continue;
+            ++offset_;
+            if (b == '\n') {
+                ++line_;
+                column_ = 1;
+            } else {
+                ++column_;
+            }
+        }
+    }
+
+    // Literals are ASCII without line feeds, so bytes and scalars agree.
+    bool hasPrefix(std::string_view literal) const {
+        return n_ - pos_ >= literal.size() && std::memcmp(p_ + pos_, literal.data(), literal.size()) == 0;
+    }
+
+    bool consume(std::string_view literal) {
+        if (!hasPrefix(literal)) return false;
+        pos_ += literal.size();
+        offset_ += static_cast<std::int64_t>(literal.size());
+        column_ += static_cast<std::int64_t>(literal.size());
+        return true;
+    }
+
+    void expect(std::string_view literal, const char* expected) {
+        if (consume(literal)) return;
+        if (atEnd()) throw XMLDOMParserError::unexpectedEOF(expected, location());
+        throw XMLDOMParserError::unexpectedCharacter(peekText(), expected, location());
+    }
+
+    void skipWhitespace() {
+        while (!atEnd()) {
+            unsigned char b = byte();
+            if (b < 0x80) {
+                if (!(asciiClasses[b] & whitespaceClass)) return;
+            } else if (!Platform::Unicode::isWhiteSpace(peek())) {
+                return;
+            }
+            advance();
+        }
+    }
+
+    std::size_t find(std::string_view needle) const {
+        auto at = std::string_view(p_, n_).find(needle, pos_);
+        return at == std::string_view::npos ? n_ : at;
+    }
+
+    // ---- lexical readers ------------------------------------------------------
+
+    std::string readName() {
+        if (atEnd()) throw XMLDOMParserError::unexpectedEOF("an element or attribute name", location());
+        std::size_t start = pos_;
+        if (!isNameStartScalar(peek()))
+            throw XMLDOMParserError::unexpectedCharacter(peekText(), "a valid XML name start character", location());
+        advance();
+        while (!atEnd()) {
+            unsigned char b = byte();
+            if (b < 0x80) {
+                if (!(asciiClasses[b] & nameClass)) break;
+                ++pos_;
+                ++offset_;
+                ++column_;
+            } else {
+                if (!isNameScalar(peek())) break;
+                advance();
+            }
+        }
+        return std::string(p_ + start, pos_ - start);
+    }
+
+    std::string_view readQuoted(const char* expectedQuote, const char* expectedClose) {
+        if (atEnd()) throw XMLDOMParserError::unexpectedEOF(expectedQuote, location());
+        char quote = static_cast<char>(byte());
+        if (quote != '\'' && quote != '"')
+            throw XMLDOMParserError::unexpectedCharacter(peekText(), expectedQuote, location());
+        advance();
+        const void* close = std::memchr(p_ + pos_, quote, n_ - pos_);
+        if (!close) {
+            advanceTo(n_);
+            throw XMLDOMParserError::unexpectedEOF(expectedClose, location());
+        }
+        std::size_t start = pos_;
+        std::size_t end = static_cast<std::size_t>(static_cast<const char*>(close) - p_);
+        advanceTo(end);
+        advance();
+        return std::string_view(p_ + start, end - start);
+    }
+
+    std::string readComment() {
+        expect("<!--", "<!--");
+        std::size_t end = find("-->");
+        if (end == n_) {
+            advanceTo(n_);
+            throw XMLDOMParserError::unexpectedEOF("--> to close comment", location());
+        }
+        std::string text(p_ + pos_, end - pos_);
+        advanceTo(end);
+        consume("-->");
+        return text;
+    }
+
+    std::string readCDATA() {
+        expect("<![CDATA[", "<![CDATA[");
+        std::size_t end = find("]]>");
+        if (end == n_) {
+            advanceTo(n_);
+            throw XMLDOMParserError::unexpectedEOF("]]> to close CDATA", location());
+        }
+        std::string text(p_ + pos_, end - pos_);
+        advanceTo(end);
+        consume("]]>");
+        return text;
+    }
+
+    ProcessingInstruction readProcessingInstruction() {
+        expect("<?", "<?");
+        ProcessingInstruction instruction;
+        instruction.target = readName();
+        skipWhitespace();
+        if (consume("?>")) return instruction;
+        std::size_t end = find("?>");
+        if (end == n_) {
+            advanceTo(n_);
+            throw XMLDOMParserError::unexpectedEOF("?> to close processing instruction", location());
+        }
+        std::string_view data = trimScalars(std::string_view(p_ + pos_, end - pos_), isProcessingInstructionPadding);
+        if (!data.empty()) instruction.data = std::string(data);
+        advanceTo(end);
+        consume("?>");
+        return instruction;
+    }
+
+    bool isValidReference(std::size_t ampersand) const {
+        std::string_view text(p_, n_);
+        std::size_t i = ampersand + 1;
+        if (i >= n_) return false;
+        if (p_[i] == '#') {
+            ++i;
+            bool hex = i < n_ && p_[i] == 'x';
+            if (hex) ++i;
+            std::size_t digits = 0;
+            while (i < n_ && (hex ? std::isxdigit(static_cast<unsigned char>(p_[i])) : std::isdigit(static_cast<unsigned char>(p_[i])))) {
+                ++i;
+                ++digits;
+            }
+            return digits > 0 && i < n_ && p_[i] == ';';
+        }
+        if (!XMLDOMParser::isNameStartCharacter(Platform::UTF8::next(text, i))) return false;
+        while (i < n_) {
+            std::size_t next = i;
+            char32_t c = Platform::UTF8::next(text, next);
+            if (c == ';') return true;
+            if (!XMLDOMParser::isNameCharacter(c)) return false;
+            i = next;
+        }
+        return false;
+    }
+
+    std::string readText() {
+        const void* lt = std::memchr(p_ + pos_, '<', n_ - pos_);
+        std::size_t end = lt ? static_cast<std::size_t>(static_cast<const char*>(lt) - p_) : n_;
+        std::string_view raw(p_ + pos_, end - pos_);
+        for (std::size_t amp = raw.find('&'); amp != std::string_view::npos; amp = raw.find('&', amp + 1)) {
+            if (!isValidReference(pos_ + amp)) {
+                advanceTo(pos_ + amp);
+                throw XMLDOMParserError::malformedXML("Unescaped '&' in text content", location());
+            }
+        }
+        advanceTo(end);
+        return XMLDOMParser::decodePredefinedEntities(raw);
+    }
+
+    // ---- elements -------------------------------------------------------------
+
+    struct OpenElement {
+        XMLElementRef element;
+        std::size_t firstChild; // index into nodes_
+        ScopeRef scope;
+    };
+
+    // Reads a start tag. An empty-element tag gives a finished element; otherwise
+    // the element is left open on the stack and null is returned.
+    XMLElementRef readStartTag(const ScopeRef& parentScope) {
+        SourceLocation start = location();
+        expect("<", "'<' to start an element");
+        std::string name = readName();
+        attributes_.clear();
+        skipWhitespace();
+        bool isEmptyTag;
+        for (;;) {
+            if (consume("/")) {
+                isEmptyTag = true;
+                break;
+            }
+            if (consume(">")) {
+                isEmptyTag = false;
+                break;
+            }
+            std::string attributeName = readName();
+            skipWhitespace();
+            expect("=", "'=' after attribute name");
+            skipWhitespace();
+            std::string_view raw = readQuoted("a quoted attribute value", "closing quote for attribute value");
+            attributes_.emplace_back(std::move(attributeName), XMLDOMParser::decodePredefinedEntities(raw));
+            skipWhitespace();
+        }
+
+        StringDictionary declarations;
+        for (const auto& [attributeName, value] : attributes_) {
+            if (attributeName == "xmlns")
+                declarations.set("", value);
+            else if (attributeName.starts_with("xmlns:"))
+                declarations.set(attributeName.substr(6), value);
+        }
+        StringDictionary attributes =
+            attributes_.empty() ? StringDictionary() : StringDictionary::fromEntries(std::move(attributes_));
+        attributes_ = {};
+
+        ScopeRef scope = declarations.empty() ? parentScope : parentScope->overlaid(declarations);
+        auto colon = name.find(':');
+        const std::string* uri =
+            scope->lookup(colon == std::string::npos ? std::string_view() : std::string_view(name).substr(0, colon));
+        auto naming = namings_.naming(name, uri);
+        auto sharedDeclarations =
+            declarations.empty() ? nullptr : std::make_shared<const StringDictionary>(std::move(declarations));
+        auto element = std::make_shared<XMLElement>(std::move(name), std::move(naming), std::move(attributes),
+                                                    std::vector<XMLNode>{}, SourceRange{start, start},
+                                                    std::move(sharedDeclarations));
+        if (isEmptyTag) {
+            element->range().closingTagEnd = location();
+            expect(">", "'>' after '/'' in self-closing tag");
+            return element;
+        }
+        open_.push_back({std::move(element), nodes_.size(), std::move(scope)});
+        return nullptr;
+    }
+
+    void readClosingTag(XMLElement& element) {
+        expect("<", "'<' starting a closing tag");
+        expect("/", "'/' in closing tag");
+        std::string name = readName();
+        if (name != element.name())
+            throw XMLDOMParserError::mismatchedClosingTag(element.name(), std::move(name), location());
+        skipWhitespace();
+        element.range().closingTagEnd = location();
+        expect(">", "'>' to end closing tag");
+    }
+
+    // Reads one element and everything inside it. Open elements live on an explicit
+    // stack, and the children of all open elements share one buffer, so each element
+    // gets a vector of exactly its size.
+    XMLElementRef readElement(const ScopeRef& scope) {
+        if (XMLElementRef empty = readStartTag(scope)) return empty;
+        const std::size_t base = open_.size() - 1;
+        for (;;) {
+            OpenElement& current = open_.back();
+            if (atEnd())
+                throw XMLDOMParserError::unexpectedEOF("closing tag </" + current.element->name() + ">", location());
+            if (byte() != '<') {
+                std::string text = readText();
+                if (!text.empty()) nodes_.push_back(XMLNode::text(std::move(text)));
+            } else if (hasPrefix("</")) {
+                readClosingTag(*current.element);
+                auto first = nodes_.begin() + static_cast<std::ptrdiff_t>(current.firstChild);
+                current.element->setChildren(
+                    std::vector<XMLNode>(std::make_move_iterator(first), std::make_move_iterator(nodes_.end())));
+                nodes_.erase(first, nodes_.end());
+                XMLElementRef finished = std::move(current.element);
+                open_.pop_back();
+                if (open_.size() == base) return finished;
+                nodes_.push_back(XMLNode::element(std::move(finished)));
+            } else if (hasPrefix("<!--")) {
+                nodes_.push_back(XMLNode::comment(readComment()));
+            } else if (hasPrefix("<![CDATA[")) {
+                std::string text = readCDATA();
+                if (!text.empty()) nodes_.push_back(XMLNode::cdata(std::move(text)));
+            } else if (hasPrefix("<?")) {
+                nodes_.push_back(XMLNode::processingInstruction(readProcessingInstruction()));
+            } else {
+                ScopeRef parentScope = current.scope;
+                if (XMLElementRef empty = readStartTag(parentScope)) nodes_.push_back(XMLNode::element(std::move(empty)));
+            }
+        }
+    }
+
+    // ---- prolog, DOCTYPE and what follows the root ------------------------------
+
+    static std::optional<std::string> declarationAttribute(std::string_view name, std::string_view data) {
+        std::string pattern = std::string(name) + "=";
+        auto at = data.find(pattern);
+        if (at == std::string_view::npos) return std::nullopt;
+        std::size_t quoteAt = at + pattern.size();
+        if (quoteAt >= data.size() || (data[quoteAt] != '"' && data[quoteAt] != '\'')) return std::nullopt;
+        auto close = data.find(data[quoteAt], quoteAt + 1);
+        if (close == std::string_view::npos) return std::nullopt;
+        return std::string(data.substr(quoteAt + 1, close - quoteAt - 1));
+    }
+
+    bool atDoctype() const { return hasPrefix("<!DOCTYPE") || hasPrefix("<!doctype"); }
+
+    Prolog readProlog() {
+        Prolog prolog;
+        for (;;) {
+            skipWhitespace();
+            if (hasPrefix("<?")) {
+                // "<?xml-stylesheet" also starts with "<?xml"; only the exact target declares.
+                ProcessingInstruction instruction = readProcessingInstruction();
+                if (instruction.target == "xml") {
+                    std::string_view data = instruction.data ? std::string_view(*instruction.data) : std::string_view();
+                    bool hasData = instruction.data.has_value();
+                    prolog.version = hasData ? declarationAttribute("version", data) : std::nullopt;
+                    prolog.encoding = hasData ? declarationAttribute("encoding", data) : std::nullopt;
+                    auto standalone = hasData ? declarationAttribute("standalone", data) : std::nullopt;
+                    prolog.standalone = standalone ? std::optional<bool>(*standalone == "yes") : std::nullopt;
+                } else {
+                    prolog.instructions.push_back(std::move(instruction));
+                }
+            } else if (hasPrefix("<!--")) {
+                readComment();
+            } else if (atDoctype()) {
+                prolog.doctype = readDoctype();
+            } else {
+                return prolog;
+            }
+        }
+    }
+
+    DoctypeInfo readDoctype() {
+        expect("<!", "<!");
+        while (!atEnd() && Platform::Unicode::isAlphabetic(peek())) advance();
+        skipWhitespace();
+        DoctypeInfo info;
+        std::size_t nameStart = pos_;
+        while (!atEnd() && byte() != '>' && byte() != '[' && !Platform::Unicode::isWhiteSpace(peek())) advance();
+        info.name.assign(p_ + nameStart, pos_ - nameStart);
+        skipWhitespace();
+        if (consume("SYSTEM")) {
+            skipWhitespace();
+            info.systemID = std::string(readQuoted("a quoted value", "closing quote"));
+            skipWhitespace();
+        } else if (consume("PUBLIC")) {
+            skipWhitespace();
+            info.publicID = std::string(readQuoted("a quoted value", "closing quote"));
+            skipWhitespace();
+            info.systemID = std::string(readQuoted("a quoted value", "closing quote"));
+            skipWhitespace();
+        }
+        if (consume("[")) {
+            std::size_t start = pos_;
+            std::size_t end = n_;
+            int depth = 1;
+            for (std::size_t i = pos_; i < n_; ++i) {
+                if (p_[i] == '[') {
+                    ++depth;
+                } else if (p_[i] == ']' && --depth == 0) {
+                    end = i;
+                    break;
+                }
+            }
+            std::string_view subset = trimScalars(std::string_view(p_ + start, end - start), isSubsetPadding);
+            if (!subset.empty()) info.internalSubset = std::string(subset);
+            advanceTo(end);
+            if (!atEnd()) consume("]");
+            skipWhitespace();
+        }
+        const void* close = std::memchr(p_ + pos_, '>', n_ - pos_);
+        if (!close) {
+            advanceTo(n_);
+            throw XMLDOMParserError::unexpectedEOF("> to close DOCTYPE", location());
+        }
+        advanceTo(static_cast<std::size_t>(static_cast<const char*>(close) - p_));
+        advance();
+        return info;
+    }
+
+    void readAfterRoot() {
+        for (;;) {
+            skipWhitespace();
+            if (hasPrefix("<?"))
+                readProcessingInstruction();
+            else if (hasPrefix("<!--"))
+                readComment();
+            else if (atDoctype())
+                readDoctype();
+            else
+                break;
+        }
+        if (!atEnd()) throw XMLDOMParserError::unexpectedCharacter(peekText(), "end of file", location());
+    }
+
+    const char* p_;
+    std::size_t n_;
+    std::size_t pos_ = 0;
+    std::int64_t line_ = 1;
+    std::int64_t column_ = 1;
+    std::int64_t offset_ = 0;
+
+    std::vector<OpenElement> open_;
+    std::vector<XMLNode> nodes_;
+    std::vector<StringDictionary::Entry> attributes_;
+    NamingCache namings_;
+};
+
+XMLDOMParserError notUTF8() {
+    return XMLDOMParserError::malformedXML("Input data is not valid UTF-8.", SourceLocation{1, 1, 0});
+}
+
+} // namespace
+
+XMLDocument XMLDOMParser::parse(std::string_view text) {
+    if (!Platform::UTF8::isValid(text)) throw notUTF8();
+    return Reader(text).readDocument();
+}
+
+XMLDocument XMLDOMParser::parseData(std::string_view bytes) { return parse(bytes); }
+
+XMLDocument XMLDOMParser::parseContentsOf(const std::filesystem::path& path) {
+    std::string text = Platform::readTextFile(path);
+    return Reader(text).readDocument();
+}
+
+XMLElementRef XMLDOMParser::parseElementFragment(std::string_view text, const StringDictionary& namespaces) {
+    if (!Platform::UTF8::isValid(text)) throw notUTF8();
+    return Reader(text).readFragment(namespaces);
+}
+
+std::string XMLDOMParser::decodePredefinedEntities(std::string_view text) {
+    std::size_t amp = text.find('&');
+    if (amp == std::string_view::npos) return std::string(text);
+    static constexpr std::pair<std::string_view, char> references[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''},
+    };
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    while (amp != std::string_view::npos) {
+        out.append(text, copied, amp - copied);
+        std::size_t next = amp + 1;
+        out.push_back('&');
+        for (const auto& [reference, character] : references) {
+            if (text.substr(amp, reference.size()) == reference) {
+                out.back() = character;
+                next = amp + reference.size();
+                break;
+            }
+        }
+        copied = next;
+        amp = text.find('&', next);
+    }
+    out.append(text, copied);
+    return out;
+}
+
+bool XMLDOMParser::isNameStartCharacter(char32_t c) {
+    if (c < 0x80) return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool XMLDOMParser::isNameCharacter(char32_t c) {
+    return isNameStartCharacter(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+} // namespace XMLApiKit

@@ -1,0 +1,36 @@
+#include "Platform/FileIO.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+
+using namespace Platform;
+
+namespace {
+std::filesystem::path writeTemporary(const std::string& name, const std::string& bytes) {
+    auto path = std::filesystem::temp_directory_path() / ("vimbo-fileio-" + name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+} // namespace
+
+TEST(FileIO, ReadsBytesAndText) {
+    auto path = writeTemporary("text", "h\xC3\xA9llo");
+    EXPECT_EQ(readFile(path), "h\xC3\xA9llo");
+    EXPECT_EQ(readTextFile(path), "h\xC3\xA9llo");
+    std::filesystem::remove(path);
+}
+
+TEST(FileIO, MissingFileAndNonUTF8TextAreFileErrors) {
+    try {
+        readFile("/nonexistent/vimbo/file.xml");
+        FAIL();
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.code(), ENOENT);
+    }
+    auto path = writeTemporary("latin1", "caf\xE9");
+    EXPECT_EQ(readFile(path), "caf\xE9");
+    EXPECT_THROW(readTextFile(path), FileError);
+    std::filesystem::remove(path);
+}

@@ -1,0 +1,32 @@
+#include "Platform/Unicode.h"
+
+#include <gtest/gtest.h>
+
+using namespace Platform::Unicode;
+
+TEST(Unicode, WhiteSpaceIsTheUnicodeProperty) {
+    for (char32_t c : {U'\t', U'\n', U'\v', U'\f', U'\r', U' ', U'\u0085', U'\u00A0', U'\u1680', U'\u2000',
+                       U'\u200A', U'\u2028', U'\u2029', U'\u202F', U'\u205F', U'\u3000'})
+        EXPECT_TRUE(isWhiteSpace(c)) << std::hex << static_cast<unsigned>(c);
+    for (char32_t c : {U'a', U'\u200B', U'\uFEFF', U'\0'}) EXPECT_FALSE(isWhiteSpace(c)) << static_cast<unsigned>(c);
+}
+
+TEST(Unicode, AlphabeticAndNumericTypes) {
+    EXPECT_TRUE(isAlphabetic(U'Z'));
+    EXPECT_TRUE(isAlphabetic(U'\u00E9'));
+    EXPECT_TRUE(isAlphabetic(U'\u65E5'));
+    EXPECT_FALSE(isAlphabetic(U'1'));
+    EXPECT_FALSE(isAlphabetic(U'\U0001F600'));
+    EXPECT_TRUE(hasNumericType(U'7'));
+    EXPECT_TRUE(hasNumericType(U'\u00B2'));  // superscript two
+    EXPECT_TRUE(hasNumericType(U'\u00BD'));  // vulgar fraction one half
+    EXPECT_FALSE(hasNumericType(U'x'));
+}
+
+TEST(Unicode, GeneralCategories) {
+    EXPECT_EQ(generalCategory(U' '), GeneralCategory::Zs);
+    EXPECT_EQ(generalCategory(U'\u2028'), GeneralCategory::Zl);
+    EXPECT_EQ(generalCategory(U'\u2029'), GeneralCategory::Zp);
+    EXPECT_EQ(generalCategory(U'\t'), GeneralCategory::Cc);
+    EXPECT_EQ(generalCategory(U'a'), GeneralCategory::Ll);
+}
