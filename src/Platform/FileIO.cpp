@@ -3,6 +3,7 @@
 #include "Platform/UTF8.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +11,10 @@
 
 namespace Platform {
 
-FileError::FileError(std::filesystem::path path, int code, const std::string& reason)
-    : std::runtime_error("The file \"" + path.string() + "\" couldn't be read: " + reason), path_(std::move(path)),
-      code_(code) {}
+FileError::FileError(std::filesystem::path path, int code, const std::string& reason, Access access)
+    : std::runtime_error("The file \"" + path.string() + "\" couldn't be " +
+                         (access == Access::read ? "read: " : "written: ") + reason),
+      path_(std::move(path)), code_(code) {}
 
 std::string readFile(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -47,6 +49,43 @@ std::string readTextFile(const std::filesystem::path& path) {
     std::string bytes = readFile(path);
     if (!UTF8::isValid(bytes)) throw FileError(path, 0, "the text is not valid UTF-8");
     return bytes;
+}
+
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    auto fail = [&](int error) { throw FileError(path, error, std::strerror(error), FileError::Access::write); };
+    std::error_code folderError;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), folderError);
+    if (folderError) fail(folderError.value());
+
+    std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) fail(errno);
+    auto abandon = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        fail(error);
+    };
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            abandon(errno);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    // mkstemp makes the file private; a settings file is as readable as any other.
+    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) abandon(errno);
+    if (::close(fd) != 0) {
+        int error = errno;
+        ::unlink(temporary.c_str());
+        fail(error);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        int error = errno;
+        ::unlink(temporary.c_str());
+        fail(error);
+    }
 }
 
 } // namespace Platform

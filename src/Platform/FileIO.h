@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace Platform {
 
@@ -10,7 +11,8 @@ namespace Platform {
 // call, or 0 when the bytes themselves were the problem (text that is not UTF-8).
 class FileError : public std::runtime_error {
 public:
-    FileError(std::filesystem::path path, int code, const std::string& reason);
+    enum class Access { read, write };
+    FileError(std::filesystem::path path, int code, const std::string& reason, Access access = Access::read);
     const std::filesystem::path& path() const { return path_; }
     int code() const { return code_; }
 
@@ -23,5 +25,10 @@ private:
 std::string readFile(const std::filesystem::path& path);
 // The whole file as UTF-8 text; other bytes are a FileError.
 std::string readTextFile(const std::filesystem::path& path);
+
+// Replaces the file's content in one step: the bytes go to a temporary file in the
+// same folder, which is synced and then renamed over the file, so a reader sees the
+// old or the new content and never a part. Missing parent folders are created.
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace Platform

@@ -34,3 +34,23 @@ TEST(FileIO, MissingFileAndNonUTF8TextAreFileErrors) {
     EXPECT_THROW(readTextFile(path), FileError);
     std::filesystem::remove(path);
 }
+
+TEST(FileIO, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
+    auto folder = std::filesystem::temp_directory_path() / "vimbo-fileio-atomic" / "nested";
+    std::filesystem::remove_all(folder.parent_path());
+    auto path = folder / "settings.json";
+    writeFileAtomically(path, "first, longer content");
+    writeFileAtomically(path, "second");
+    EXPECT_EQ(readFile(path), "second");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+
+    // A folder in the way of the file: nothing is written and the error names writing.
+    try {
+        writeFileAtomically(folder, "x");
+        FAIL();
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("couldn't be written"), std::string::npos);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(folder.parent_path());
+}
