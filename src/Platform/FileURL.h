@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+// "file:///…" for the standardized path, each byte outside the unreserved
+// characters and "/" percent-encoded.
+std::string fileURL(const std::filesystem::path& path);
+
+// The path of a local file URL ("file:///p", "file://localhost/p", "file:/p"),
+// percent-decoded, without query or fragment. Nothing for any other text, for a file
+// URL naming another host, and for a malformed escape or an encoded NUL byte.
+std::optional<std::filesystem::path> filePath(std::string_view url);
+
+// Whether the text begins with a URI scheme ("http:", "urn:", …): letters, digits,
+// "+", "-" and "." after a first letter, then a colon.
+bool hasURIScheme(std::string_view text);
+// Whether the text begins with the scheme `scheme` (given in lower case), compared
+// without regard to case, followed by a colon.
+bool hasURIScheme(std::string_view text, std::string_view scheme);
+
+} // namespace Platform

@@ -1,0 +1,23 @@
+#include "Platform/Paths.h"
+
+namespace Platform {
+
+std::filesystem::path standardizedPath(const std::filesystem::path& path) {
+    auto standardized = std::filesystem::absolute(path).lexically_normal();
+    if (!standardized.has_filename() && standardized != standardized.root_path())
+        standardized = standardized.parent_path();
+    return standardized;
+}
+
+bool folderContains(const std::filesystem::path& folder, const std::filesystem::path& path) {
+    auto outer = standardizedPath(folder);
+    auto inner = standardizedPath(path);
+    auto o = outer.begin();
+    auto i = inner.begin();
+    for (; o != outer.end(); ++o, ++i) {
+        if (i == inner.end() || *o != *i) return false;
+    }
+    return true;
+}
+
+} // namespace Platform

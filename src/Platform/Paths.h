@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+
+namespace Platform {
+
+// Absolute (against the working folder), with "." and ".." resolved lexically and no
+// trailing separator. Symbolic links are not followed: two spellings of one path
+// standardize alike, a link and its target do not.
+std::filesystem::path standardizedPath(const std::filesystem::path& path);
+
+// Whether `path` is `folder` or lies below it, compared on whole components of the
+// standardized paths: "/p/doc" contains "/p/doc/a" but not "/p/docs".
+bool folderContains(const std::filesystem::path& folder, const std::filesystem::path& path);
+
+} // namespace Platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace Platform {
+
+// What the program may read besides the documents it is handed directly: the
+// files the user chose (open and save panels, the command line, drag and drop,
+// reopened recent documents), the folders whose security-scoped access has been
+// started from a bookmark, and the program's own resources and folders. Every read
+// of a resource that a document refers to (schema, DTD, entity, included file,
+// stylesheet import) asks it first; a refusal is what the user sees as a file the
+// program could not access, with the offer to grant its folder.
+//
+// A path counts as granted when both its standardized spelling and the place it
+// resolves to (symbolic links followed) lie inside something granted: a link inside
+// a granted folder does not open the rest of the disk.
+//
+// Safe to use from any thread.
+class Sandbox {
+public:
+    // Grants nothing.
+    Sandbox() = default;
+
+    // The process's sandbox, which starts with the program's resources and its
+    // config, data, cache and temporary folders granted.
+    static Sandbox& shared();
+
+    void grantFile(const std::filesystem::path& file);
+    void grantFolder(const std::filesystem::path& folder);
+
+    // Security-scoped access, counted: a folder started twice stays granted until it
+    // is stopped twice. Stopping a folder that was not started does nothing.
+    void startAccessing(const std::filesystem::path& folder);
+    void stopAccessing(const std::filesystem::path& folder);
+
+    bool canRead(const std::filesystem::path& path) const;
+
+    // The file's bytes. A refusal is a FileError with code EPERM, as the system
+    // reports a read its sandbox denies; other failures as Platform::readFile.
+    std::string readFile(const std::filesystem::path& path) const;
+
+private:
+    bool grants(const std::filesystem::path& standardized, const std::filesystem::path& resolved) const;
+
+    mutable std::mutex mutex_;
+    std::set<std::filesystem::path> files_;
+    std::set<std::filesystem::path> folders_;
+    std::map<std::filesystem::path, int> accessedFolders_;
+};
+
+} // namespace Platform
