@@ -1,5 +1,6 @@
 #include "Platform/UserDefaults.h"
 
+#include "Platform/AppFolders.h"
 #include "Platform/FileIO.h"
 #include "Platform/Logger.h"
 
@@ -152,13 +153,7 @@ std::unique_ptr<UserDefaults> UserDefaults::persistent(std::filesystem::path fil
     return std::unique_ptr<UserDefaults>(new UserDefaults(std::move(file)));
 }
 
-std::filesystem::path UserDefaults::standardFile() {
-    std::filesystem::path config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') config = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) config = std::filesystem::path(home) / ".config";
-    else config = std::filesystem::temp_directory_path();
-    return config / "XMLVimbo" / "defaults.json";
-}
+std::filesystem::path UserDefaults::standardFile() { return AppFolders::config() / "defaults.json"; }
 
 UserDefaults& UserDefaults::standard() {
     static const std::unique_ptr<UserDefaults> instance = persistent(standardFile());
