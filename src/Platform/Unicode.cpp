@@ -1,6 +1,10 @@
 #include "Platform/Unicode.h"
 
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
 
 namespace Platform::Unicode {
 
@@ -52,6 +56,26 @@ GeneralCategory generalCategory(char32_t c) noexcept {
     case U_PRIVATE_USE_CHAR: return GeneralCategory::Co;
     default: return GeneralCategory::Cn;
     }
+}
+
+bool canonicallyEquivalent(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    // Two different ASCII texts are never equivalent; one non-ASCII side can still
+    // decompose to ASCII (the Kelvin sign is a K), so only then is ICU asked.
+    auto isASCII = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    if (isASCII(a) && isASCII(b)) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status)) return false;
+    auto decompose = [&](std::string_view text) {
+        return nfd->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))),
+                              status);
+    };
+    icu::UnicodeString first = decompose(a);
+    icu::UnicodeString second = decompose(b);
+    return U_SUCCESS(status) && first == second;
 }
 
 } // namespace Platform::Unicode

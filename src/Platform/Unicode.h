@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace Platform::Unicode {
 
 // Unicode character properties of one scalar, from ICU. ASCII is answered without
@@ -20,5 +22,10 @@ enum class GeneralCategory {
     Cc, Cf, Cs, Co, Cn,
 };
 GeneralCategory generalCategory(char32_t c) noexcept;
+
+// Whether two valid UTF-8 texts are canonically equivalent (equal after canonical
+// decomposition), so that a precomposed letter equals its base letter followed by
+// the combining mark.
+bool canonicallyEquivalent(std::string_view a, std::string_view b);
 
 } // namespace Platform::Unicode

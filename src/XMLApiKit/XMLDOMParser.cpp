@@ -46,32 +46,6 @@ bool isProcessingInstructionPadding(char32_t c) {
     return c == '\t' || Platform::Unicode::generalCategory(c) == GeneralCategory::Zs;
 }
 
-bool isSubsetPadding(char32_t c) {
-    if ((c >= 0x09 && c <= 0x0D) || c == 0x85) return true;
-    auto category = Platform::Unicode::generalCategory(c);
-    return category == GeneralCategory::Zs || category == GeneralCategory::Zl || category == GeneralCategory::Zp;
-}
-
-// Cuts the scalars for which `pad` holds from both ends of valid UTF-8 text.
-template <class Pad>
-std::string_view trimScalars(std::string_view text, Pad pad) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t next = start;
-        if (!pad(Platform::UTF8::next(text, next))) break;
-        start = next;
-    }
-    std::size_t end = text.size();
-    while (end > start) {
-        std::size_t lead = end - 1;
-        while (lead > start && Platform::UTF8::isContinuation(static_cast<unsigned char>(text[lead]))) --lead;
-        std::size_t probe = lead;
-        if (!pad(Platform::UTF8::next(text, probe))) break;
-        end = lead;
-    }
-    return text.substr(start, end - start);
-}
-
 // The namespace bindings in force at one element, shared by every element that
 // declares nothing of its own.
 struct NamespaceScope {
@@ -574,7 +548,7 @@ private:
                     break;
                 }
             }
-            std::string_view subset = trimScalars(std::string_view(p_ + start, end - start), isSubsetPadding);
+            std::string_view subset = trimScalars(std::string_view(p_ + start, end - start), isWhiteSpaceOrLineBreak);
             if (!subset.empty()) info.internalSubset = std::string(subset);
             advanceTo(end);
             if (!atEnd()) consume("]");

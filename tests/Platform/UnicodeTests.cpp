@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 using namespace Platform::Unicode;
 
 TEST(Unicode, WhiteSpaceIsTheUnicodeProperty) {
@@ -29,4 +31,18 @@ TEST(Unicode, GeneralCategories) {
     EXPECT_EQ(generalCategory(U'\u2029'), GeneralCategory::Zp);
     EXPECT_EQ(generalCategory(U'\t'), GeneralCategory::Cc);
     EXPECT_EQ(generalCategory(U'a'), GeneralCategory::Ll);
+}
+
+TEST(Unicode, CanonicalEquivalenceComparesDecomposedForms) {
+    struct Case { const char* a; const char* b; bool equivalent; };
+    for (const auto& c : std::initializer_list<Case>{
+             {"caf\u00E9", "cafe\u0301", true},        // precomposed and combining acute
+             {"K", "\u212A", true},                    // the Kelvin sign decomposes to ASCII
+             {"a\u0323\u0307", "a\u0307\u0323", true}, // marks of different classes reorder
+             {"abc", "abc", true},
+             {"abc", "abd", false},
+             {"caf\u00E9", "cafe", false},
+             {"", "", true},
+         })
+        EXPECT_EQ(canonicallyEquivalent(c.a, c.b), c.equivalent) << c.a << " / " << c.b;
 }

@@ -1,0 +1,36 @@
+#include "XMLApiKit/XSDSyntax.h"
+
+#include "XMLApiKit/ScalarText.h"
+
+namespace XMLApiKit {
+
+StringDictionary declaredNamespaces(const XMLElement& element) {
+    StringDictionary declarations;
+    for (const auto& [name, value] : element.attributes())
+        if (name.starts_with("xmlns:")) declarations.set(name.substr(6), value);
+    if (const auto* defaultNamespace = element.attribute("xmlns")) declarations.set("", *defaultNamespace);
+    return declarations;
+}
+
+std::optional<std::string> documentationText(const XMLElement& documentation) {
+    std::string joined;
+    for (const auto& child : documentation.children())
+        if (child.kind() == XMLNode::Kind::text) joined += child.string();
+    std::string_view trimmed = trimScalars(joined, isWhiteSpaceOrLineBreak);
+    if (trimmed.empty()) return std::nullopt;
+    return std::string(trimmed);
+}
+
+std::vector<std::string> spaceSeparatedItems(std::string_view text) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > start) items.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
+
+} // namespace XMLApiKit
