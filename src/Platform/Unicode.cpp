@@ -2,9 +2,12 @@
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/ucasemap.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
 
 namespace Platform::Unicode {
 
@@ -76,6 +79,28 @@ bool canonicallyEquivalent(std::string_view a, std::string_view b) {
     icu::UnicodeString first = decompose(a);
     icu::UnicodeString second = decompose(b);
     return U_SUCCESS(status) && first == second;
+}
+
+std::string uppercased(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &status), ucasemap_close);
+    if (U_FAILURE(status)) throw std::runtime_error(std::string("ucasemap_open: ") + u_errorName(status));
+    // Upper-casing can lengthen the text (one sharp s becomes two letters), so
+    // measure first when the first guess is short.
+    std::string out(text.size() + 8, '\0');
+    auto convert = [&] {
+        status = U_ZERO_ERROR;
+        return ucasemap_utf8ToUpper(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
+                                    static_cast<int32_t>(text.size()), &status);
+    };
+    int32_t length = convert();
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        out.resize(static_cast<std::size_t>(length));
+        length = convert();
+    }
+    if (U_FAILURE(status)) throw std::runtime_error(std::string("ucasemap_utf8ToUpper: ") + u_errorName(status));
+    out.resize(static_cast<std::size_t>(length));
+    return out;
 }
 
 } // namespace Platform::Unicode

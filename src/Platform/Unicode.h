@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace Platform::Unicode {
@@ -27,5 +28,8 @@ GeneralCategory generalCategory(char32_t c) noexcept;
 // decomposition), so that a precomposed letter equals its base letter followed by
 // the combining mark.
 bool canonicallyEquivalent(std::string_view a, std::string_view b);
+
+// Full upper-casing of valid UTF-8 text in the root locale ("stra\u00DFe" becomes "STRASSE").
+std::string uppercased(std::string_view text);
 
 } // namespace Platform::Unicode

@@ -46,6 +46,10 @@ bool isProcessingInstructionPadding(char32_t c) {
     return c == '\t' || Platform::Unicode::generalCategory(c) == GeneralCategory::Zs;
 }
 
+std::string trimWhitespace(std::string_view text) {
+    return std::string(trimScalars(text, Platform::Unicode::isWhiteSpace));
+}
+
 // The namespace bindings in force at one element, shared by every element that
 // declares nothing of its own.
 struct NamespaceScope {
@@ -117,6 +121,7 @@ struct Prolog {
     std::optional<bool> standalone;
     std::vector<ProcessingInstruction> instructions;
     std::optional<DoctypeInfo> doctype;
+    std::string text; // as written, the declarations taken out
 };
 
 class Reader {
@@ -130,6 +135,7 @@ public:
         Prolog prolog = readProlog();
         if (atEnd() || byte() != '<') throw XMLDOMParserError::missingRootElement(location());
         XMLElementRef root = readElement(std::make_shared<const NamespaceScope>());
+        std::size_t epilogStart = pos_;
         readAfterRoot();
 
         std::optional<DTDModel> dtd;
@@ -146,8 +152,12 @@ public:
                 }
             }
         }
-        return XMLDocument(std::move(root), std::move(prolog.version), std::move(prolog.encoding), prolog.standalone,
-                           std::move(prolog.instructions), std::move(dtd), std::move(systemID), std::move(publicID));
+        XMLDocument document(std::move(root), std::move(prolog.version), std::move(prolog.encoding),
+                             prolog.standalone, std::move(prolog.instructions), std::move(dtd), std::move(systemID),
+                             std::move(publicID));
+        document.prolog = trimWhitespace(prolog.text);
+        document.epilog = trimWhitespace(std::string_view(p_ + epilogStart, n_ - epilogStart));
+        return document;
     }
 
     XMLElementRef readFragment(const StringDictionary& namespaces) {
@@ -321,38 +331,12 @@ private:
         return instruction;
     }
 
-    bool isValidReference(std::size_t ampersand) const {
-        std::string_view text(p_, n_);
-        std::size_t i = ampersand + 1;
-        if (i >= n_) return false;
-        if (p_[i] == '#') {
-            ++i;
-            bool hex = i < n_ && p_[i] == 'x';
-            if (hex) ++i;
-            std::size_t digits = 0;
-            while (i < n_ && (hex ? std::isxdigit(static_cast<unsigned char>(p_[i])) : std::isdigit(static_cast<unsigned char>(p_[i])))) {
-                ++i;
-                ++digits;
-            }
-            return digits > 0 && i < n_ && p_[i] == ';';
-        }
-        if (!XMLDOMParser::isNameStartCharacter(Platform::UTF8::next(text, i))) return false;
-        while (i < n_) {
-            std::size_t next = i;
-            char32_t c = Platform::UTF8::next(text, next);
-            if (c == ';') return true;
-            if (!XMLDOMParser::isNameCharacter(c)) return false;
-            i = next;
-        }
-        return false;
-    }
-
     std::string readText() {
         const void* lt = std::memchr(p_ + pos_, '<', n_ - pos_);
         std::size_t end = lt ? static_cast<std::size_t>(static_cast<const char*>(lt) - p_) : n_;
         std::string_view raw(p_ + pos_, end - pos_);
         for (std::size_t amp = raw.find('&'); amp != std::string_view::npos; amp = raw.find('&', amp + 1)) {
-            if (!isValidReference(pos_ + amp)) {
+            if (!XMLDOMParser::startsWithReference(std::string_view(p_ + pos_ + amp, n_ - pos_ - amp))) {
                 advanceTo(pos_ + amp);
                 throw XMLDOMParserError::malformedXML("Unescaped '&' in text content", location());
             }
@@ -491,12 +475,16 @@ private:
 
     Prolog readProlog() {
         Prolog prolog;
+        std::size_t copiedTo = pos_; // the prolog's text is kept up to here
         for (;;) {
             skipWhitespace();
             if (hasPrefix("<?")) {
+                std::size_t start = pos_;
                 // "<?xml-stylesheet" also starts with "<?xml"; only the exact target declares.
                 ProcessingInstruction instruction = readProcessingInstruction();
                 if (instruction.target == "xml") {
+                    prolog.text.append(p_ + copiedTo, start - copiedTo);
+                    copiedTo = pos_;
                     std::string_view data = instruction.data ? std::string_view(*instruction.data) : std::string_view();
                     bool hasData = instruction.data.has_value();
                     prolog.version = hasData ? declarationAttribute("version", data) : std::nullopt;
@@ -511,6 +499,7 @@ private:
             } else if (atDoctype()) {
                 prolog.doctype = readDoctype();
             } else {
+                prolog.text.append(p_ + copiedTo, pos_ - copiedTo);
                 return prolog;
             }
         }
@@ -640,6 +629,32 @@ std::string XMLDOMParser::decodePredefinedEntities(std::string_view text) {
     }
     out.append(text, copied);
     return out;
+}
+
+bool XMLDOMParser::startsWithReference(std::string_view text) {
+    if (text.size() < 2 || text[0] != '&') return false;
+    std::size_t i = 1;
+    if (text[i] == '#') {
+        ++i;
+        bool hex = i < text.size() && text[i] == 'x';
+        if (hex) ++i;
+        std::size_t digits = 0;
+        while (i < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text[i]))
+                                       : std::isdigit(static_cast<unsigned char>(text[i])))) {
+            ++i;
+            ++digits;
+        }
+        return digits > 0 && i < text.size() && text[i] == ';';
+    }
+    if (!isNameStartCharacter(Platform::UTF8::next(text, i))) return false;
+    while (i < text.size()) {
+        std::size_t next = i;
+        char32_t c = Platform::UTF8::next(text, next);
+        if (c == ';') return true;
+        if (!isNameCharacter(c)) return false;
+        i = next;
+    }
+    return false;
 }
 
 bool XMLDOMParser::isNameStartCharacter(char32_t c) {

@@ -39,6 +39,10 @@ public:
     // The five predefined references, in one pass; every other reference stays as written.
     static std::string decodePredefinedEntities(std::string_view text);
 
+    // Whether valid UTF-8 `text` begins with a well-formed entity or character
+    // reference: "&name;", "&#10;" or "&#xA;".
+    static bool startsWithReference(std::string_view text);
+
     // XML 1.0's NameStartChar and NameChar, used for the names of references.
     static bool isNameStartCharacter(char32_t c);
     static bool isNameCharacter(char32_t c);

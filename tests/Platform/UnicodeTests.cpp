@@ -46,3 +46,17 @@ TEST(Unicode, CanonicalEquivalenceComparesDecomposedForms) {
          })
         EXPECT_EQ(canonicallyEquivalent(c.a, c.b), c.equivalent) << c.a << " / " << c.b;
 }
+
+TEST(Unicode, UpperCasingIsFullAndLengthensWhereUnicodeSays) {
+    EXPECT_EQ(uppercased("utf-8"), "UTF-8");
+    EXPECT_EQ(uppercased("windows-1252"), "WINDOWS-1252");
+    EXPECT_EQ(uppercased("stra\xC3\x9F" "e \xC3\xA9t\xC3\xA9"), "STRASSE \xC3\x89T\xC3\x89");
+    // Each U+0390 becomes three scalars, six bytes for two: the output outgrows its first guess.
+    std::string input, expected;
+    for (int i = 0; i < 10; ++i) {
+        input += "\xCE\x90";
+        expected += "\xCE\x99\xCC\x88\xCC\x81";
+    }
+    EXPECT_EQ(uppercased(input), expected);
+    EXPECT_EQ(uppercased(""), "");
+}

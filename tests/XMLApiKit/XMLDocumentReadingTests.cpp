@@ -74,6 +74,30 @@ TEST(XMLDocumentReading, ProcessingInstructionsBeforeTheRootAreKeptAfterItDroppe
     EXPECT_TRUE(XMLDOMParser::parse("<r/><!-- c --><?p x?>").processingInstructions.empty());
 }
 
+TEST(XMLDocumentReading, TextOutsideTheRootIsKeptAsWritten) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* prolog;
+        const char* epilog;
+    } cases[] = {
+        {"nothing but the root", " \n<r/>\n", "", ""},
+        {"declaration only", "<?xml version='1.0'?>\n<r/>", "", ""},
+        {"byte-order mark and declaration", "\xEF\xBB\xBF<?xml version='1.0'?><!--c--><r/>", "<!--c-->", ""},
+        {"comment, instruction and DOCTYPE",
+         "<?xml version='1.0'?>\n<!-- c -->\n<?pi  x ?>\n<!DOCTYPE r [\n  <!ENTITY e 'v'>\n]>\n\n<r/>",
+         "<!-- c -->\n<?pi  x ?>\n<!DOCTYPE r [\n  <!ENTITY e 'v'>\n]>", ""},
+        {"declaration after a comment is taken out", "<!--a-->\n<?xml version='1.0'?>\n<!--b--><r/>",
+         "<!--a-->\n\n<!--b-->", ""},
+        {"after the root", "<r/>\n<!-- end -->  <?p x?>\n<!DOCTYPE late>\n", "", "<!-- end -->  <?p x?>\n<!DOCTYPE late>"},
+    };
+    for (const auto& c : cases) {
+        auto document = XMLDOMParser::parse(c.text);
+        EXPECT_EQ(document.prolog, c.prolog) << c.name;
+        EXPECT_EQ(document.epilog, c.epilog) << c.name;
+    }
+}
+
 TEST(XMLDocumentReading, DoctypeIdentifiers) {
     auto system = XMLDOMParser::parse("<!DOCTYPE r SYSTEM 'r.dtd'><r/>");
     EXPECT_EQ(system.doctypeSystemID, "r.dtd");

@@ -101,3 +101,14 @@ TEST(XMLDocument, EqualityAndSharedRoots) {
     plain.root->attributes().set("a", "1");
     EXPECT_EQ(*copy.root->attribute("a"), "1");
 }
+
+TEST(XMLDocument, TextOutsideTheRootTakesPartInEquality) {
+    // Same length, so the root stands at the same place in both texts: only the
+    // comment tells them apart, and a holder that kept the first would write it back.
+    XMLDocument first = XMLDOMParser::parse("<!-- a --><r/>");
+    XMLDocument second = XMLDOMParser::parse("<!-- b --><r/>");
+    EXPECT_EQ(*first.root, *second.root);
+    EXPECT_FALSE(first == second);
+    EXPECT_FALSE(XMLDOMParser::parse("<r/><!-- a -->") == XMLDOMParser::parse("<r/><!-- b -->"));
+    EXPECT_TRUE(first == XMLDOMParser::parse("<!-- a --><r/>"));
+}

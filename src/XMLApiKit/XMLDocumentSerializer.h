@@ -1,0 +1,43 @@
+#pragma once
+
+#include "XMLApiKit/XMLDocument.h"
+
+#include <cstddef>
+#include <string>
+
+namespace XMLApiKit {
+
+// Writes a tree back as text. The composer writes every schema change through it, so
+// its output is what a schema looks like after the first visual edit: attributes in
+// name order, one construct per line in element content, the chosen indentation.
+//
+// Text is never altered to suit the layout: an element with text among element
+// children (mixed content) is written exactly inline, whatever the indent, and the
+// white-space-only text between element children is replaced by the layout's own
+// line breaks. So writing, parsing and writing again gives the same text.
+//
+// A tree of any depth is written without recursion.
+class XMLDocumentSerializer {
+public:
+    struct Options {
+        std::string indent;     // one level; empty means no line structure inside elements
+        std::string lineEnding; // between lines; may be empty
+        bool sortAttributes = false; // attributes are always written in name order
+        bool includeXMLDeclaration = false;
+
+        friend bool operator==(const Options&, const Options&) = default;
+    };
+
+    XMLDocumentSerializer() = delete;
+
+    // The declaration (when asked for and the document has a version or an encoding),
+    // what stood before the root (or the processing instructions of a document built
+    // in code), the root, and what stood after it. No line ending follows the last
+    // character.
+    static std::string serialize(const XMLDocument& document, const Options& options);
+
+    // One element and everything in it, starting with its indentation for `depth`.
+    static std::string writeElement(const XMLElement& element, const Options& options, std::size_t depth);
+};
+
+} // namespace XMLApiKit

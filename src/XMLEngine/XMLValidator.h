@@ -1,0 +1,21 @@
+#pragma once
+
+#include "XMLEngine/ValidationResult.h"
+
+#include <string>
+
+namespace XMLEngine {
+
+// A check of a document text. The processing engine runs validators one after another
+// on its worker, never on the main thread, so an implementation may block; it must be
+// safe to run on any thread.
+class XMLValidator {
+public:
+    virtual ~XMLValidator() = default;
+
+    // Never fails: every failure of the parser or library underneath is reported as
+    // diagnostics of the result.
+    virtual ValidationResult validate(const std::string& text) const = 0;
+};
+
+} // namespace XMLEngine
