@@ -74,8 +74,12 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
         }
         written += static_cast<std::size_t>(n);
     }
-    // mkstemp makes the file private; a settings file is as readable as any other.
-    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) abandon(errno);
+    // mkstemp makes the file private. A file being replaced keeps its own permissions,
+    // so saving never makes a private file readable to others; a new one is as
+    // readable as any other.
+    struct stat existing {};
+    mode_t mode = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : 0644;
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) abandon(errno);
     if (::close(fd) != 0) {
         int error = errno;
         ::unlink(temporary.c_str());

@@ -28,7 +28,8 @@ std::string readTextFile(const std::filesystem::path& path);
 
 // Replaces the file's content in one step: the bytes go to a temporary file in the
 // same folder, which is synced and then renamed over the file, so a reader sees the
-// old or the new content and never a part. Missing parent folders are created.
+// old or the new content and never a part. Missing parent folders are created. A
+// replaced file keeps its permission bits; a new one gets 0644.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace Platform

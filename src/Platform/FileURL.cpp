@@ -1,14 +1,14 @@
 #include "Platform/FileURL.h"
 
 #include "Platform/Paths.h"
+#include "Platform/UTF8.h"
 
 namespace Platform {
 
 namespace {
 
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+bool isASCIIAlphanumeric(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 int hexValue(char c) {
@@ -29,20 +29,55 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 
 } // namespace
 
-std::string fileURL(const std::filesystem::path& path) {
+std::string percentEncoded(std::string_view text, std::string_view kept) {
     static constexpr char digits[] = "0123456789ABCDEF";
-    const std::string standardized = standardizedPath(path).native();
-    std::string url = "file://";
-    for (unsigned char c : standardized) {
-        if (isUnreserved(c) || c == '/') {
-            url.push_back(static_cast<char>(c));
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (isASCIIAlphanumeric(c) || kept.find(c) != std::string_view::npos) {
+            out.push_back(c);
         } else {
-            url.push_back('%');
-            url.push_back(digits[c >> 4]);
-            url.push_back(digits[c & 15]);
+            auto byte = static_cast<unsigned char>(c);
+            out.push_back('%');
+            out.push_back(digits[byte >> 4]);
+            out.push_back(digits[byte & 15]);
         }
     }
-    return url;
+    return out;
+}
+
+namespace {
+
+// The bytes the escapes stand for; nothing when a "%" is not followed by two
+// hexadecimal digits.
+std::optional<std::string> decodedBytes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out.push_back(text[i]);
+            continue;
+        }
+        int high = i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
+        int low = high >= 0 ? hexValue(text[i + 2]) : -1;
+        if (low < 0) return std::nullopt;
+        out.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<std::string> percentDecoded(std::string_view text) {
+    auto decoded = decodedBytes(text);
+    if (!decoded || !UTF8::isValid(*decoded)) return std::nullopt;
+    return decoded;
+}
+
+std::string fileURL(const std::filesystem::path& path) {
+    // The unreserved characters of RFC 3986, and "/" between components.
+    return "file://" + percentEncoded(standardizedPath(path).native(), "-._~/");
 }
 
 std::optional<std::filesystem::path> filePath(std::string_view url) {
@@ -59,21 +94,10 @@ std::optional<std::filesystem::path> filePath(std::string_view url) {
     if (!rest.starts_with('/')) return std::nullopt;
     rest = rest.substr(0, rest.find_first_of("?#"));
 
-    std::string decoded;
-    decoded.reserve(rest.size());
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] != '%') {
-            decoded.push_back(rest[i]);
-            continue;
-        }
-        if (i + 2 >= rest.size()) return std::nullopt;
-        int high = hexValue(rest[i + 1]);
-        int low = hexValue(rest[i + 2]);
-        if (high < 0 || low < 0 || (high == 0 && low == 0)) return std::nullopt;
-        decoded.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-    }
-    return std::filesystem::path(decoded);
+    if (rest.find("%00") != std::string_view::npos) return std::nullopt;
+    auto decoded = decodedBytes(rest);
+    if (!decoded) return std::nullopt;
+    return std::filesystem::path(*decoded);
 }
 
 bool hasURIScheme(std::string_view text) {

@@ -7,6 +7,16 @@
 
 namespace Platform {
 
+// RFC 3986 percent-encoding of the bytes of `text`: ASCII letters and digits and the
+// bytes listed in `kept` stay as they are, every other byte becomes "%" and two
+// upper-case hexadecimal digits. `kept` must not hold "%", or decoding is ambiguous.
+std::string percentEncoded(std::string_view text, std::string_view kept);
+
+// The text with each "%" and two hexadecimal digits (either case) replaced by that
+// byte; nothing when a "%" is not followed by two hexadecimal digits or the bytes are
+// not valid UTF-8.
+std::optional<std::string> percentDecoded(std::string_view text);
+
 // "file:///…" for the standardized path, each byte outside the unreserved
 // characters and "/" percent-encoded.
 std::string fileURL(const std::filesystem::path& path);

@@ -81,6 +81,20 @@ bool canonicallyEquivalent(std::string_view a, std::string_view b) {
     return U_SUCCESS(status) && first == second;
 }
 
+std::string canonicalComposition(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU NFC: ") + u_errorName(status));
+    auto source = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    if (nfc->isNormalized(source, status) && U_SUCCESS(status)) return std::string(text);
+    status = U_ZERO_ERROR;
+    icu::UnicodeString composed = nfc->normalize(source, status);
+    if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU NFC: ") + u_errorName(status));
+    std::string out;
+    composed.toUTF8String(out);
+    return out;
+}
+
 std::string uppercased(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &status), ucasemap_close);

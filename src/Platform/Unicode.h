@@ -29,6 +29,10 @@ GeneralCategory generalCategory(char32_t c) noexcept;
 // the combining mark.
 bool canonicallyEquivalent(std::string_view a, std::string_view b);
 
+// The canonical composition (NFC) of valid UTF-8 text: canonically equivalent texts
+// give the same bytes, so ordering these orders texts by the characters a reader sees.
+std::string canonicalComposition(std::string_view text);
+
 // Full upper-casing of valid UTF-8 text in the root locale ("stra\u00DFe" becomes "STRASSE").
 std::string uppercased(std::string_view text);
 

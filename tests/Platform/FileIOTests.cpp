@@ -54,3 +54,18 @@ TEST(FileIO, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
     std::filesystem::remove_all(folder.parent_path());
 }
+
+TEST(FileIO, AtomicWriteKeepsThePermissionsOfTheFileItReplaces) {
+    auto folder = std::filesystem::temp_directory_path() / "vimbo-fileio-permissions";
+    std::filesystem::remove_all(folder);
+    auto path = folder / "private.zvp";
+    using std::filesystem::perms;
+    writeFileAtomically(path, "new");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all,
+              perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+    std::filesystem::permissions(path, perms::owner_read | perms::owner_write);
+    writeFileAtomically(path, "replaced");
+    EXPECT_EQ(readFile(path), "replaced");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all, perms::owner_read | perms::owner_write);
+    std::filesystem::remove_all(folder);
+}

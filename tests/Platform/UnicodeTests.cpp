@@ -60,3 +60,11 @@ TEST(Unicode, UpperCasingIsFullAndLengthensWhereUnicodeSays) {
     EXPECT_EQ(uppercased(input), expected);
     EXPECT_EQ(uppercased(""), "");
 }
+
+TEST(Unicode, CanonicalCompositionJoinsEquivalentForms) {
+    EXPECT_EQ(canonicalComposition("e\u0301"), "\u00E9");
+    EXPECT_EQ(canonicalComposition("A\u030A"), "\u00C5");
+    EXPECT_EQ(canonicalComposition("\u212B"), "\u00C5"); // angstrom sign
+    EXPECT_EQ(canonicalComposition("plain \u00E9"), "plain \u00E9");
+    EXPECT_EQ(canonicalComposition(""), "");
+}
