@@ -27,27 +27,6 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-} // namespace
-
-std::string percentEncoded(std::string_view text, std::string_view kept) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (isASCIIAlphanumeric(c) || kept.find(c) != std::string_view::npos) {
-            out.push_back(c);
-        } else {
-            auto byte = static_cast<unsigned char>(c);
-            out.push_back('%');
-            out.push_back(digits[byte >> 4]);
-            out.push_back(digits[byte & 15]);
-        }
-    }
-    return out;
-}
-
-namespace {
-
 // The bytes the escapes stand for; nothing when a "%" is not followed by two
 // hexadecimal digits.
 std::optional<std::string> decodedBytes(std::string_view text) {
@@ -68,6 +47,23 @@ std::optional<std::string> decodedBytes(std::string_view text) {
 }
 
 } // namespace
+
+std::string percentEncoded(std::string_view text, std::string_view kept) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (isASCIIAlphanumeric(c) || kept.find(c) != std::string_view::npos) {
+            out.push_back(c);
+        } else {
+            auto byte = static_cast<unsigned char>(c);
+            out.push_back('%');
+            out.push_back(digits[byte >> 4]);
+            out.push_back(digits[byte & 15]);
+        }
+    }
+    return out;
+}
 
 std::optional<std::string> percentDecoded(std::string_view text) {
     auto decoded = decodedBytes(text);
