@@ -11,16 +11,6 @@ namespace {
 
 // ---- Attribute readers ----
 
-std::optional<std::string> text(const XMLElement& element, std::string_view name) {
-    const auto* value = element.attribute(name);
-    return value ? std::optional<std::string>(*value) : std::nullopt;
-}
-
-bool flag(const XMLElement& element, std::string_view name) {
-    const auto* value = element.attribute(name);
-    return value && *value == "true";
-}
-
 template <class Keyword> std::optional<Keyword> keyword(const XMLElement& element, std::string_view name) {
     const auto* value = element.attribute(name);
     return value ? keywordValue<Keyword>(*value) : std::nullopt;
@@ -83,11 +73,11 @@ std::string nameOrRef(const XMLElement& element) {
 XSDAttribute attribute(const XMLElement& element) {
     XSDAttribute result;
     result.name = nameOrRef(element);
-    result.ref = text(element, "ref");
+    result.ref = attributeValue(element, "ref");
     if (const auto* type = element.attribute("type")) result.type = XSDTypeReference::named(*type);
     result.use = keyword<XSDAttributeUse>(element, "use").value_or(XSDAttributeUse::optional);
-    result.defaultValue = text(element, "default");
-    result.fixedValue = text(element, "fixed");
+    result.defaultValue = attributeValue(element, "default");
+    result.fixedValue = attributeValue(element, "fixed");
     result.form = keyword<FormQualification>(element, "form");
     result.annotation = annotation(element);
     result.sourceRange = element.range();
@@ -96,7 +86,7 @@ XSDAttribute attribute(const XMLElement& element) {
 
 XSDAnyAttribute anyAttribute(const XMLElement& element) {
     return XSDAnyAttribute{
-        .namespaceName = text(element, "namespace"),
+        .namespaceName = attributeValue(element, "namespace"),
         .processContents = keyword<XSDProcessContents>(element, "processContents").value_or(XSDProcessContents::strict),
         .sourceRange = element.range(),
     };
@@ -104,7 +94,7 @@ XSDAnyAttribute anyAttribute(const XMLElement& element) {
 
 XSDAnyElement any(const XMLElement& element) {
     return XSDAnyElement{
-        .namespaceName = text(element, "namespace"),
+        .namespaceName = attributeValue(element, "namespace"),
         .processContents = keyword<XSDProcessContents>(element, "processContents").value_or(XSDProcessContents::strict),
         .minOccurs = minOccurs(element),
         .maxOccurs = maxOccurs(element),
@@ -218,8 +208,8 @@ XSDComplexContent simpleContent(const XMLElement& content) {
 XSDComplexType complexType(const XMLElement& type, std::size_t depth) {
     checkDepth(depth);
     XSDComplexType result;
-    result.name = text(type, "name");
-    result.isMixed = flag(type, "mixed");
+    result.name = attributeValue(type, "name");
+    result.isMixed = boolAttribute(type, "mixed");
     AttributeUses uses;
     for (const auto& node : type.children()) {
         const XMLElement* child = node.asElement();
@@ -241,12 +231,12 @@ XSDComplexType complexType(const XMLElement& type, std::size_t depth) {
 
 XSDSimpleRestriction facets(const XMLElement& restriction) {
     XSDSimpleRestriction result;
-    result.base = text(restriction, "base");
+    result.base = attributeValue(restriction, "base");
     for (const auto& node : restriction.children()) {
         const XMLElement* facet = node.asElement();
         if (!facet) continue;
         const auto& name = facet->localName();
-        auto value = text(*facet, "value");
+        auto value = attributeValue(*facet, "value");
         if (name == "enumeration") {
             if (value) result.enumerations.push_back(std::move(*value));
         } else if (name == "pattern") {
@@ -276,7 +266,7 @@ XSDSimpleRestriction facets(const XMLElement& restriction) {
 
 XSDSimpleType simpleType(const XMLElement& type) {
     XSDSimpleType result;
-    result.name = text(type, "name");
+    result.name = attributeValue(type, "name");
     for (const auto& node : type.children()) {
         const XMLElement* child = node.asElement();
         if (!child) continue;
@@ -317,7 +307,7 @@ XSDElement element(const XMLElement& declaration, std::size_t depth) {
     checkDepth(depth);
     XSDElement result;
     result.name = nameOrRef(declaration);
-    result.ref = text(declaration, "ref");
+    result.ref = attributeValue(declaration, "ref");
     // A named type wins; an inline type beside it is not read at all.
     if (const auto* type = declaration.attribute("type"))
         result.type = XSDTypeReference::named(*type);
@@ -325,10 +315,10 @@ XSDElement element(const XMLElement& declaration, std::size_t depth) {
         result.type = inlineType(declaration, depth);
     result.minOccurs = minOccurs(declaration);
     result.maxOccurs = maxOccurs(declaration);
-    result.isAbstract = flag(declaration, "abstract");
-    result.substitutionGroup = text(declaration, "substitutionGroup");
-    result.defaultValue = text(declaration, "default");
-    result.fixedValue = text(declaration, "fixed");
+    result.isAbstract = boolAttribute(declaration, "abstract");
+    result.substitutionGroup = attributeValue(declaration, "substitutionGroup");
+    result.defaultValue = attributeValue(declaration, "default");
+    result.fixedValue = attributeValue(declaration, "fixed");
     result.form = keyword<FormQualification>(declaration, "form");
     result.annotation = annotation(declaration);
     result.sourceRange = declaration.range();
@@ -360,7 +350,7 @@ XMLSchema schema(const XMLElement& root) {
     if (root.localName() != "schema")
         throw XSDParserError::invalidSchema("Root element must be 'schema', found '" + root.name() + "'.");
     XMLSchema result;
-    result.targetNamespace = text(root, "targetNamespace");
+    result.targetNamespace = attributeValue(root, "targetNamespace");
     result.elementFormDefault = keyword<FormQualification>(root, "elementFormDefault");
     result.attributeFormDefault = keyword<FormQualification>(root, "attributeFormDefault");
     result.namespaceDeclarations = declaredNamespaces(root);
@@ -381,7 +371,7 @@ XMLSchema schema(const XMLElement& root) {
         else if (name == "attributeGroup")
             result.attributeGroups.push_back(attributeGroup(*child));
         else if (name == "import")
-            result.imports.push_back({text(*child, "namespace"), text(*child, "schemaLocation")});
+            result.imports.push_back({attributeValue(*child, "namespace"), attributeValue(*child, "schemaLocation")});
         else if (name == "include")
             if (const auto* location = child->attribute("schemaLocation")) result.includes.push_back({*location});
     }

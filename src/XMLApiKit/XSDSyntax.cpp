@@ -4,6 +4,16 @@
 
 namespace XMLApiKit {
 
+std::optional<std::string> attributeValue(const XMLElement& element, std::string_view name) {
+    const auto* value = element.attribute(name);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+bool boolAttribute(const XMLElement& element, std::string_view name) {
+    const auto* value = element.attribute(name);
+    return value && *value == "true";
+}
+
 StringDictionary declaredNamespaces(const XMLElement& element) {
     StringDictionary declarations;
     for (const auto& [name, value] : element.attributes())
@@ -31,6 +41,15 @@ std::vector<std::string> spaceSeparatedItems(std::string_view text) {
         start = end + 1;
     }
     return items;
+}
+
+std::string spaceSeparatedList(const std::vector<std::string>& items) {
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) list += ' ';
+        list += items[i];
+    }
+    return list;
 }
 
 } // namespace XMLApiKit

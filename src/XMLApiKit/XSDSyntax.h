@@ -15,6 +15,11 @@ namespace XMLApiKit {
 // The namespace name of XML Schema documents, compared and written exactly.
 inline constexpr std::string_view xsdNamespace = "http://www.w3.org/2001/XMLSchema";
 
+// The value of the attribute with exactly this name, as written.
+std::optional<std::string> attributeValue(const XMLElement& element, std::string_view name);
+// True only for the exact value "true": "1", "TRUE" and " true" are false.
+bool boolAttribute(const XMLElement& element, std::string_view name);
+
 // Prefix to namespace URI from an element's own "xmlns:" attributes, then its
 // "xmlns" attribute under the empty prefix (which wins over a malformed "xmlns:").
 StringDictionary declaredNamespaces(const XMLElement& element);
@@ -26,5 +31,7 @@ std::optional<std::string> documentationText(const XMLElement& documentation);
 
 // A list attribute split at single spaces (U+0020 only), empty pieces dropped.
 std::vector<std::string> spaceSeparatedItems(std::string_view text);
+// Items joined with single spaces.
+std::string spaceSeparatedList(const std::vector<std::string>& items);
 
 } // namespace XMLApiKit
