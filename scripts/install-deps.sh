@@ -11,6 +11,7 @@ packages=(
   libicu-dev
   libxml2-dev
   libxslt1-dev
+  python3-xmlschema
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
