@@ -1,5 +1,6 @@
 #include "XMLApiKit/LibraryCall.h"
 
+#include "XMLApiKit/XMLDocumentSerializer.h"
 #include "XMLApiKit/XMLProcessingError.h"
 
 #include "Platform/FileIO.h"
@@ -31,6 +32,11 @@ std::recursive_mutex& libraryMutex() {
 InputBox& inputBox() {
     static InputBox box;
     return box;
+}
+
+std::string compactText(const XMLDocument& document) {
+    return XMLDocumentSerializer::serialize(document, {.indent = "", .lineEnding = "", .sortAttributes = true,
+                                                       .includeXMLDeclaration = false});
 }
 
 std::string trimmedLibraryText(std::string_view text) {

@@ -4,6 +4,7 @@
 
 #include "XMLApiKit/FailedAccessCollector.h"
 #include "XMLApiKit/ResourceLoaderScope.h"
+#include "XMLApiKit/XMLDocument.h"
 
 #include <libxml/parser.h>
 
@@ -28,6 +29,10 @@ struct InputBox {
     std::shared_ptr<FailedAccessCollector> collector;
 };
 InputBox& inputBox();
+
+// A tree as the libraries are handed it: one line, attributes in name order, no
+// declaration.
+std::string compactText(const XMLDocument& document);
 
 // Library text without the surrounding white space and line breaks.
 std::string trimmedLibraryText(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include "XMLApiKit/LibraryCall.h"
 #include "XMLApiKit/StructuredErrorCollector.h"
+#include "XMLApiKit/XMLDocumentSerializer.h"
 
 #include "Platform/FileIO.h"
 #include "Platform/FileURL.h"
@@ -162,6 +163,16 @@ std::vector<XSDValidationError> XSDValidator::validateUsingSchemaLocations(std::
     DocumentPointer document = call.readDocument(xml, baseURL, true);
     outcome.result = xmlSchemaValidateDoc(validation.get(), document.get());
     return errorList(outcome, xml);
+}
+
+void XSDValidator::validate(const XMLDocument& document, std::string_view xsd,
+                            const std::optional<std::string>& xsdBaseURL) {
+    validate(compactText(document), xsd, std::nullopt, xsdBaseURL);
+}
+
+std::vector<XSDValidationError> XSDValidator::validationErrors(const XMLDocument& document, std::string_view xsd,
+                                                               const std::optional<std::string>& xsdBaseURL) {
+    return validationErrors(compactText(document), xsd, std::nullopt, xsdBaseURL);
 }
 
 void XSDValidator::validateAgainstMetaSchema(std::string_view xsd) {

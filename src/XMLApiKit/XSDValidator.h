@@ -1,5 +1,6 @@
 #pragma once
 
+#include "XMLApiKit/XMLDocument.h"
 #include "XMLApiKit/XSDValidationError.h"
 #include "XMLApiKit/XMLProcessingError.h"
 
@@ -35,6 +36,12 @@ struct XSDValidator {
     // By the document's own xsi:schemaLocation and xsi:noNamespaceSchemaLocation hints.
     static std::vector<XSDValidationError> validateUsingSchemaLocations(
         std::string_view xml, const std::optional<std::string>& baseURL = std::nullopt);
+
+    // A tree, written out compactly; it has no location of its own.
+    static void validate(const XMLDocument& document, std::string_view xsd,
+                         const std::optional<std::string>& xsdBaseURL = std::nullopt);
+    static std::vector<XSDValidationError> validationErrors(const XMLDocument& document, std::string_view xsd,
+                                                            const std::optional<std::string>& xsdBaseURL = std::nullopt);
 
     // A schema checked against the XML Schema meta-schema shipped in the resources.
     static void validateAgainstMetaSchema(std::string_view xsd);

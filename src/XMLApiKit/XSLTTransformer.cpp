@@ -174,6 +174,11 @@ std::string XSLTTransformer::transformFiles(const std::filesystem::path& xml, co
     return run(Platform::readFile(xml), Platform::readFile(xslt), parameters, Platform::fileURL(xslt));
 }
 
+std::string XSLTTransformer::transformDocument(const XMLDocument& document, std::string_view xslt,
+                                               const Parameters& parameters) {
+    return run(compactText(document), xslt, parameters, std::nullopt);
+}
+
 XSLTTransformer::TrackedOutput XSLTTransformer::transformTrackingAccesses(std::string_view xml, std::string_view xslt,
                                                                           const Parameters& parameters,
                                                                           const std::optional<std::string>& baseURL) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "XMLApiKit/FailedAccessCollector.h"
+#include "XMLApiKit/XMLDocument.h"
 #include "XMLApiKit/XMLProcessingError.h"
 
 #include <exception>
@@ -51,6 +52,10 @@ struct XSLTTransformer {
     // The stylesheet file's URL is its base URL. Reading failures are Platform::FileError.
     static std::string transformFiles(const std::filesystem::path& xml, const std::filesystem::path& xslt,
                                       const Parameters& parameters = {});
+
+    // A tree, written out compactly, without a base URL for the stylesheet.
+    static std::string transformDocument(const XMLDocument& document, std::string_view xslt,
+                                         const Parameters& parameters = {});
 
     struct TrackedOutput {
         std::string output;

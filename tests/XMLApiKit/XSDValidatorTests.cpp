@@ -1,5 +1,6 @@
 #include "BridgeTestSupport.h"
 
+#include "XMLApiKit/XMLDOMParser.h"
 #include "XMLApiKit/XSDValidator.h"
 
 #include "Platform/FileIO.h"
@@ -173,4 +174,14 @@ TEST(XSDValidator, ValidatesFilesWithTheirLocationsAsBase) {
     EXPECT_THROW(XSDValidator::validateFiles(bad, schema), XMLProcessingError);
     EXPECT_THROW(XSDValidator::validateFiles(folder.path() / "missing.xml", schema), Platform::FileError);
     EXPECT_TRUE(XSDValidator::metaSchemaErrorsOfFile(schema).empty());
+}
+
+TEST(XSDValidator, ValidatesTreesAsTheirCompactText) {
+    auto valid = XMLDOMParser::parse("<root>\n  <count>7</count>\n</root>");
+    EXPECT_TRUE(XSDValidator::validationErrors(valid, countSchema).empty());
+    auto invalid = XMLDOMParser::parse("<root>\n  <count>seven</count>\n</root>");
+    auto errors = XSDValidator::validationErrors(invalid, countSchema);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, 2); // the tree's own text keeps its line breaks
+    EXPECT_THROW(XSDValidator::validate(invalid, countSchema), XMLProcessingError);
 }

@@ -1,5 +1,6 @@
 #include "BridgeTestSupport.h"
 
+#include "XMLApiKit/XMLDOMParser.h"
 #include "XMLApiKit/XSLTTransformer.h"
 
 #include "Platform/FileIO.h"
@@ -225,4 +226,13 @@ TEST(XSLTTransformer, LibraryStateIsRestoredAfterEachCall) {
     processingError([] { XSLTTransformer::transform("<a/>", "<a/>"); });
     EXPECT_EQ(xmlIndentTreeOutput, 0);
     xmlIndentTreeOutput = indentBefore;
+}
+
+TEST(XSLTTransformer, TransformsTreesAsTheirCompactText) {
+    auto document = XMLDOMParser::parse("<list b=\"2\" a=\"1\">\n  <item>x</item>\n</list>");
+    const std::string copy = R"(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:output method="xml" omit-xml-declaration="yes"/>
+  <xsl:template match="/"><xsl:copy-of select="."/></xsl:template>
+</xsl:stylesheet>)";
+    EXPECT_EQ(XSLTTransformer::transformDocument(document, copy), "<list a=\"1\" b=\"2\">\n  <item>x</item>\n</list>\n");
 }
