@@ -14,10 +14,10 @@ void MainQueue::install(std::shared_ptr<MainQueue> queue) {
     installed = std::move(queue);
 }
 
-MainQueue& MainQueue::shared() {
+std::shared_ptr<MainQueue> MainQueue::shared() {
     std::lock_guard lock(installedMutex);
     if (!installed) throw std::logic_error("No main queue is installed.");
-    return *installed;
+    return installed;
 }
 
 void ManualMainQueue::post(std::function<void()> work) {

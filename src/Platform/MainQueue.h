@@ -19,8 +19,9 @@ public:
 
     // Installed once at start-up; a test may install its own for its duration.
     static void install(std::shared_ptr<MainQueue> queue);
-    // The installed queue; std::logic_error when none is.
-    static MainQueue& shared();
+    // The installed queue; std::logic_error when none is. Work that finishes later
+    // keeps the queue it was given, so replacing the queue strands nothing.
+    static std::shared_ptr<MainQueue> shared();
 };
 
 // A main queue that runs nothing until the test asks it to.

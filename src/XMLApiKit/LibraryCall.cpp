@@ -182,6 +182,14 @@ int inputClose(void* context) {
     return 0;
 }
 
+// Whether the bytes may hold the ASCII text `marker`: they do, or their encoding
+// (UTF-16 or UTF-32) hides it from a search of bytes.
+bool mayContain(std::string_view bytes, std::string_view marker) {
+    bool asciiCompatible = bytes.size() < 4 || (bytes[0] != '\0' && bytes[1] != '\0' && !bytes.starts_with("\xFE\xFF") &&
+                                                !bytes.starts_with("\xFF\xFE"));
+    return !asciiCompatible || bytes.find(marker) != std::string_view::npos;
+}
+
 // Straight to the input handlers: the system catalogs would map references to files
 // the user never granted, and the default loader's network shortcut is not wanted.
 xmlParserInputPtr entityLoader(const char* url, const char*, xmlParserCtxtPtr context) {
@@ -222,7 +230,11 @@ DocumentPointer LibraryCall::readDocument(std::string_view bytes, const std::opt
                                           bool expandXIncludes) const {
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         throw XMLProcessingError::invalidInput("XML input is larger than 2 GB.");
-    int options = XML_PARSE_NOENT | (inputBox().loader ? 0 : XML_PARSE_NONET);
+    // Big lines: without it every line past 65535 is reported as 65535. Entities are
+    // substituted only where a document type can declare them: substituting costs
+    // the parser dearly on large documents.
+    int options = XML_PARSE_BIG_LINES | XML_PARSE_COMPACT | (inputBox().loader ? 0 : XML_PARSE_NONET) |
+                  (mayContain(bytes, "<!DOCTYPE") ? XML_PARSE_NOENT : 0);
     xmlResetLastError();
     DocumentPointer document(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()),
                                            baseURL ? baseURL->c_str() : nullptr, nullptr, options));
@@ -233,7 +245,8 @@ DocumentPointer LibraryCall::readDocument(std::string_view bytes, const std::opt
     }
     // Included content replaces the include elements without leaving markers or
     // xml:base attributes behind, so a schema sees the document as its author meant.
-    if (expandXIncludes) xmlXIncludeProcessFlags(document.get(), options | XML_PARSE_NOXINCNODE | XML_PARSE_NOBASEFIX);
+    if (expandXIncludes && mayContain(bytes, "http://www.w3.org/2001/XInclude"))
+        xmlXIncludeProcessFlags(document.get(), options | XML_PARSE_NOENT | XML_PARSE_NOXINCNODE | XML_PARSE_NOBASEFIX);
     return document;
 }
 

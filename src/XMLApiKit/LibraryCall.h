@@ -63,7 +63,8 @@ public:
 
     // Reads bytes into a library document. Entities are substituted (the schema
     // validator cannot walk entity references); when `expandXIncludes` is set,
-    // XIncludes are resolved as well, through the same handlers. Throws
+    // XIncludes are resolved as well, through the same handlers. Line numbers past
+    // 65535 stay exact. Throws
     // XMLProcessingError::xmlParseFailed with the library's last error message.
     DocumentPointer readDocument(std::string_view bytes, const std::optional<std::string>& baseURL,
                                  bool expandXIncludes) const;

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace XMLApiKit {
 
@@ -126,13 +127,18 @@ struct Prolog {
 
 class Reader {
 public:
-    explicit Reader(std::string_view text) : p_(text.data()), n_(text.size()) {
+    // With `leniencies`, the reader also notes there what it lets pass and a strict
+    // reader would refuse.
+    explicit Reader(std::string_view text, std::vector<XMLDOMParserError>* leniencies = nullptr)
+        : p_(text.data()), n_(text.size()), leniencies_(leniencies) {
         // A byte-order mark is consumed at once and counted like any character.
         if (text.starts_with("\xEF\xBB\xBF")) advance();
     }
 
     XMLDocument readDocument() {
         Prolog prolog = readProlog();
+        // Without a document type nothing can declare an entity.
+        entitiesMustBePredefined_ = !prolog.doctype;
         if (atEnd() || byte() != '<') throw XMLDOMParserError::missingRootElement(location());
         XMLElementRef root = readElement(std::make_shared<const NamespaceScope>());
         std::size_t epilogStart = pos_;
@@ -332,17 +338,77 @@ private:
     }
 
     std::string readText() {
-        const void* lt = std::memchr(p_ + pos_, '<', n_ - pos_);
+        const std::size_t start = pos_;
+        const void* lt = std::memchr(p_ + start, '<', n_ - start);
         std::size_t end = lt ? static_cast<std::size_t>(static_cast<const char*>(lt) - p_) : n_;
-        std::string_view raw(p_ + pos_, end - pos_);
+        std::string_view raw(p_ + start, end - start);
         for (std::size_t amp = raw.find('&'); amp != std::string_view::npos; amp = raw.find('&', amp + 1)) {
-            if (!XMLDOMParser::startsWithReference(std::string_view(p_ + pos_ + amp, n_ - pos_ - amp))) {
-                advanceTo(pos_ + amp);
+            std::string_view reference(p_ + start + amp, n_ - start - amp);
+            if (!XMLDOMParser::startsWithReference(reference)) {
+                advanceTo(start + amp);
                 throw XMLDOMParserError::malformedXML("Unescaped '&' in text content", location());
+            }
+            if (undeclaredEntity(reference)) {
+                advanceTo(start + amp);
+                noteUndeclaredEntity(reference, location());
             }
         }
         advanceTo(end);
         return XMLDOMParser::decodePredefinedEntities(raw);
+    }
+
+    // ---- leniencies -------------------------------------------------------------
+
+    // Whether a well-formed reference names an entity nothing declares.
+    bool undeclaredEntity(std::string_view reference) const {
+        if (!leniencies_ || !entitiesMustBePredefined_ || reference[1] == '#') return false;
+        std::string_view name = reference.substr(1, reference.find(';') - 1);
+        return name != "lt" && name != "gt" && name != "amp" && name != "quot" && name != "apos";
+    }
+
+    void noteUndeclaredEntity(std::string_view reference, SourceLocation at) {
+        std::string name(reference.substr(1, reference.find(';') - 1));
+        leniencies_->push_back(XMLDOMParserError::malformedXML("Entity '" + name + "' is not declared", at));
+    }
+
+    // Where the scalars of `text` end when they start at `from`.
+    static SourceLocation advanced(SourceLocation from, std::string_view text) {
+        for (unsigned char b : text) {
+            if (Platform::UTF8::isContinuation(b)) continue;
+            ++from.offset;
+            if (b == '\n') {
+                ++from.line;
+                from.column = 1;
+            } else {
+                ++from.column;
+            }
+        }
+        return from;
+    }
+
+    // A repeated attribute, and a prefix of the element or of an attribute that no
+    // declaration in scope binds, in the order they stand in the tag.
+    void noteTagLeniencies(const std::string& name, SourceLocation nameAt, const NamespaceScope& scope) {
+        auto unbound = [&](std::string_view qualifiedName) -> std::optional<std::string_view> {
+            auto colon = qualifiedName.find(':');
+            if (colon == std::string_view::npos) return std::nullopt;
+            std::string_view prefix = qualifiedName.substr(0, colon);
+            if (prefix == "xml" || prefix == "xmlns" || scope.lookup(prefix)) return std::nullopt;
+            return prefix;
+        };
+        if (auto prefix = unbound(name))
+            leniencies_->push_back(
+                XMLDOMParserError::malformedXML("Namespace prefix '" + std::string(*prefix) + "' is not bound", nameAt));
+        std::unordered_set<std::string_view> seen;
+        for (std::size_t i = 0; i < attributes_.size(); ++i) {
+            const std::string& attribute = attributes_[i].first;
+            if (!seen.insert(attribute).second)
+                leniencies_->push_back(
+                    XMLDOMParserError::malformedXML("Attribute '" + attribute + "' is repeated", attributeAt_[i]));
+            if (auto prefix = unbound(attribute))
+                leniencies_->push_back(XMLDOMParserError::malformedXML(
+                    "Namespace prefix '" + std::string(*prefix) + "' is not bound", attributeAt_[i]));
+        }
     }
 
     // ---- elements -------------------------------------------------------------
@@ -358,8 +424,10 @@ private:
     XMLElementRef readStartTag(const ScopeRef& parentScope) {
         SourceLocation start = location();
         expect("<", "'<' to start an element");
+        SourceLocation nameAt = location();
         std::string name = readName();
         attributes_.clear();
+        attributeAt_.clear();
         skipWhitespace();
         bool isEmptyTag;
         for (;;) {
@@ -371,11 +439,18 @@ private:
                 isEmptyTag = false;
                 break;
             }
+            if (leniencies_) attributeAt_.push_back(location());
             std::string attributeName = readName();
             skipWhitespace();
             expect("=", "'=' after attribute name");
             skipWhitespace();
+            SourceLocation quoteAt = location();
             std::string_view raw = readQuoted("a quoted attribute value", "closing quote for attribute value");
+            for (std::size_t amp = raw.find('&'); amp != std::string_view::npos; amp = raw.find('&', amp + 1)) {
+                std::string_view reference = raw.substr(amp);
+                if (XMLDOMParser::startsWithReference(reference) && undeclaredEntity(reference))
+                    noteUndeclaredEntity(reference, advanced(quoteAt, std::string_view(raw.data() - 1, amp + 1)));
+            }
             attributes_.emplace_back(std::move(attributeName), XMLDOMParser::decodePredefinedEntities(raw));
             skipWhitespace();
         }
@@ -387,11 +462,12 @@ private:
             else if (attributeName.starts_with("xmlns:"))
                 declarations.set(attributeName.substr(6), value);
         }
+        ScopeRef scope = declarations.empty() ? parentScope : parentScope->overlaid(declarations);
+        if (leniencies_) noteTagLeniencies(name, nameAt, *scope);
         StringDictionary attributes =
             attributes_.empty() ? StringDictionary() : StringDictionary::fromEntries(std::move(attributes_));
         attributes_ = {};
 
-        ScopeRef scope = declarations.empty() ? parentScope : parentScope->overlaid(declarations);
         auto colon = name.find(':');
         const std::string* uri =
             scope->lookup(colon == std::string::npos ? std::string_view() : std::string_view(name).substr(0, colon));
@@ -579,6 +655,10 @@ private:
     std::vector<XMLNode> nodes_;
     std::vector<StringDictionary::Entry> attributes_;
     NamingCache namings_;
+
+    std::vector<XMLDOMParserError>* leniencies_;
+    bool entitiesMustBePredefined_ = false;
+    std::vector<SourceLocation> attributeAt_; // where each of attributes_ starts, when noting leniencies
 };
 
 XMLDOMParserError notUTF8() {
@@ -590,6 +670,11 @@ XMLDOMParserError notUTF8() {
 XMLDocument XMLDOMParser::parse(std::string_view text) {
     if (!Platform::UTF8::isValid(text)) throw notUTF8();
     return Reader(text).readDocument();
+}
+
+XMLDocument XMLDOMParser::parse(std::string_view text, std::vector<XMLDOMParserError>& leniencies) {
+    if (!Platform::UTF8::isValid(text)) throw notUTF8();
+    return Reader(text, &leniencies).readDocument();
 }
 
 XMLDocument XMLDOMParser::parseData(std::string_view bytes) { return parse(bytes); }

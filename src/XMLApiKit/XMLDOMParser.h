@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace XMLApiKit {
 
@@ -25,6 +26,12 @@ class XMLDOMParser {
 public:
     // Text that is not valid UTF-8 throws malformedXML "Input data is not valid UTF-8.".
     static XMLDocument parse(std::string_view text);
+    // The same reading, also noting in `leniencies` what it lets pass and a strict
+    // reader would refuse: an attribute repeated in a tag, a prefix of an element or
+    // attribute that no declaration in scope binds, and, in a document without a
+    // document type, a reference to an entity other than the five predefined ones.
+    // Each is a malformedXML error at the place it stands, in document order.
+    static XMLDocument parse(std::string_view text, std::vector<XMLDOMParserError>& leniencies);
     // The bytes as UTF-8, whatever the XML declaration says; a leading byte-order
     // mark is kept and counted as the first character.
     static XMLDocument parseData(std::string_view bytes);

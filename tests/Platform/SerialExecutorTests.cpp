@@ -94,7 +94,7 @@ TEST(MainQueue, SharedIsTheInstalledQueue) {
     auto queue = std::make_shared<ManualMainQueue>();
     MainQueue::install(queue);
     bool ran = false;
-    MainQueue::shared().post([&] { ran = true; });
+    MainQueue::shared()->post([&] { ran = true; });
     queue->runPending();
     EXPECT_TRUE(ran);
     MainQueue::install(nullptr);

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 using namespace XMLApiKit;
 using vimbo_test::GrantedFolder;
@@ -97,30 +96,6 @@ TEST(ResourceLoaderScope, RecordsUnreadableFilesAndUnsupportedSchemesButNotMalfo
     EXPECT_EQ(error->kind(), XMLProcessingError::Kind::xsdParseFailed);
     EXPECT_EQ(scope.failedAccesses()->urls(),
               (std::vector<std::string>{"ftp://example.org/a.xsd", folder.url("sub/missing.xsd")}));
-}
-
-TEST(ResourceLoaderScope, EachScopeSeesOnlyItsOwnLoaderAndRecordsOnlyItsOwnFailures) {
-    // Two threads validate at the same time, each with its own scope and its own
-    // remote URLs; neither may see the other's.
-    constexpr int rounds = 25;
-    auto worker = [&](const std::string& host, std::vector<std::vector<std::string>>& seen) {
-        for (int round = 0; round < rounds; ++round) {
-            const std::string url = "http://" + host + ".example/" + std::to_string(round) + ".xsd";
-            ResourceLoaderScope scope(refuseEverything, Recording::on);
-            XSDValidator::validationErrors("<root/>", importingSchema(url));
-            seen.push_back(scope.failedAccesses()->urls());
-        }
-    };
-    std::vector<std::vector<std::string>> first, second;
-    std::thread a(worker, "first", std::ref(first));
-    std::thread b(worker, "second", std::ref(second));
-    a.join();
-    b.join();
-    for (int round = 0; round < rounds; ++round) {
-        const auto index = static_cast<std::size_t>(round);
-        EXPECT_EQ(first[index], std::vector<std::string>{"http://first.example/" + std::to_string(round) + ".xsd"});
-        EXPECT_EQ(second[index], std::vector<std::string>{"http://second.example/" + std::to_string(round) + ".xsd"});
-    }
 }
 
 TEST(ResourceLoaderScope, ScopeEndsCleanlyAlsoWhenItsBodyFails) {

@@ -185,3 +185,17 @@ TEST(XSDValidator, ValidatesTreesAsTheirCompactText) {
     EXPECT_EQ(errors[0].line, 2); // the tree's own text keeps its line breaks
     EXPECT_THROW(XSDValidator::validate(invalid, countSchema), XMLProcessingError);
 }
+
+TEST(XSDValidator, LinesPastTheLibrarysSixteenBitCounterAreReportedAsTheyAre) {
+    const std::string schema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="root"><xs:complexType><xs:sequence>
+    <xs:element name="i" type="xs:int" maxOccurs="unbounded"/>
+  </xs:sequence></xs:complexType></xs:element>
+</xs:schema>)";
+    std::string document = "<root>\n";
+    for (int i = 0; i < 70000; ++i) document += "<i>1</i>\n";
+    document += "<i>x</i>\n</root>\n";
+    auto errors = XSDValidator::validationErrors(document, schema);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, 70002);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "XMLEngine/ProcessingErrorDiagnostics.h"
+#include "XMLEngine/ValidationResult.h"
+
+#include "XMLApiKit/ResourceLoaderScope.h"
+#include "XMLApiKit/XSDValidationError.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace XMLEngine {
+
+// What the two schema validators share: the library call, inside a recording scope
+// when there is a loader, turned into a result that never fails. The accesses that
+// failed are kept also when the call throws.
+ValidationResult validateThroughLibrary(const XMLApiKit::ResourceLoader& loader,
+                                        const std::function<std::vector<XMLApiKit::XSDValidationError>()>& call);
+
+} // namespace XMLEngine
