@@ -105,6 +105,15 @@ private:
     int port_ = 0;
 };
 
+// A root holding one int element "count".
+inline const std::string countSchema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="root">
+    <xs:complexType><xs:sequence>
+      <xs:element name="count" type="xs:int"/>
+    </xs:sequence></xs:complexType>
+  </xs:element>
+</xs:schema>)";
+
 // The XMLProcessingError a call throws, or nothing.
 inline std::optional<XMLApiKit::XMLProcessingError> processingError(const std::function<void()>& call) {
     try {

@@ -10,19 +10,8 @@
 #include <cctype>
 
 using namespace XMLApiKit;
+using vimbo_test::countSchema;
 using vimbo_test::processingError;
-
-namespace {
-
-const std::string countSchema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
-  <xs:element name="root">
-    <xs:complexType><xs:sequence>
-      <xs:element name="count" type="xs:int"/>
-    </xs:sequence></xs:complexType>
-  </xs:element>
-</xs:schema>)";
-
-} // namespace
 
 TEST(XSDValidator, ReportsEachViolationWithItsPositionInReportOrder) {
     const std::string document = "<root>\n  <count>x</count>\n  <extra/>\n</root>\n";

@@ -11,6 +11,7 @@
 
 using namespace XMLEngine;
 using XMLApiKit::XMLProcessingError;
+using vimbo_test::countSchema;
 
 namespace {
 
@@ -36,14 +37,6 @@ std::vector<Finding> findings(const ValidationResult& result) {
 }
 
 std::optional<std::string> refuseEverything(const std::string&) { return std::nullopt; }
-
-const std::string countSchema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
-  <xs:element name="root">
-    <xs:complexType><xs:sequence>
-      <xs:element name="count" type="xs:int"/>
-    </xs:sequence></xs:complexType>
-  </xs:element>
-</xs:schema>)";
 
 } // namespace
 
