@@ -137,7 +137,7 @@ void* inputOpen(const char* uri) {
     std::string_view text(uri);
     if (Platform::hasURIScheme(text, "http") || Platform::hasURIScheme(text, "https")) {
         if (!isUsableRemoteURL(text)) return nullptr;
-        ResourceLoader loader = inputBox().loader; // a copy: the loader may open a scope of its own
+        ResourceLoader loader = inputBox().loader; // a copy that nothing the loader does can take away
         if (!loader) return nullptr;
         std::string url(text);
         std::optional<std::string> bytes;
