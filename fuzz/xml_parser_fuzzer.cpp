@@ -1,5 +1,6 @@
-// Any bytes either parse or throw XMLDOMParserError; a parse is deterministic and
-// every element's range stays inside the text.
+// Any bytes either parse or throw XMLDOMParserError; a parse is deterministic, every
+// element's range stays inside the text, and noting what a strict reader would
+// refuse changes nothing about the tree and points only inside the text.
 
 #include "Platform/TextOffsets.h"
 #include "XMLApiKit/XMLDOMParser.h"
@@ -15,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto again = XMLApiKit::XMLDOMParser::parseData(text);
         if (!(document == again)) std::abort();
         auto scalars = static_cast<std::int64_t>(Platform::TextOffsets::scalarCount(text));
+        std::vector<XMLApiKit::XMLDOMParserError> leniencies;
+        if (!(XMLApiKit::XMLDOMParser::parse(text, leniencies) == document)) std::abort();
+        for (const auto& leniency : leniencies)
+            if (leniency.location().offset < 0 || leniency.location().offset >= scalars) std::abort();
         std::vector<const XMLApiKit::XMLElement*> pending{document.root.get()};
         while (!pending.empty()) {
             const auto* element = pending.back();
