@@ -16,6 +16,7 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   nlohmann-json3-dev
+  docbook5-xml
 )
 
 missing=()
