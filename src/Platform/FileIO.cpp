@@ -51,7 +51,7 @@ std::string readTextFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, const ReplaceStep& replace) {
     auto fail = [&](int error) { throw FileError(path, error, std::strerror(error), FileError::Access::write); };
     std::error_code folderError;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), folderError);
@@ -85,7 +85,14 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
         ::unlink(temporary.c_str());
         fail(error);
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (replace) {
+        try {
+            replace(temporary, path);
+        } catch (...) {
+            ::unlink(temporary.c_str());
+            throw;
+        }
+    } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
         int error = errno;
         ::unlink(temporary.c_str());
         fail(error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,6 +31,11 @@ std::string readTextFile(const std::filesystem::path& path);
 // same folder, which is synced and then renamed over the file, so a reader sees the
 // old or the new content and never a part. Missing parent folders are created. A
 // replaced file keeps its permission bits; a new one gets 0644.
-void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+//
+// `replace` is the last step, moving the finished temporary file over the target;
+// empty means rename(2). Whatever it throws is passed on after the temporary file
+// is removed, with the target as it was.
+using ReplaceStep = std::function<void(const std::filesystem::path& temporary, const std::filesystem::path& target)>;
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, const ReplaceStep& replace = {});
 
 } // namespace Platform

@@ -20,4 +20,11 @@ bool folderContains(const std::filesystem::path& folder, const std::filesystem::
     return true;
 }
 
+std::string lastPathComponent(const std::filesystem::path& path) {
+    std::filesystem::path trimmed = path;
+    while (!trimmed.has_filename() && trimmed.has_relative_path()) trimmed = trimmed.parent_path();
+    if (trimmed.has_filename()) return trimmed.filename().string();
+    return trimmed.root_directory().string();
+}
+
 } // namespace Platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace Platform {
 
@@ -12,5 +13,9 @@ std::filesystem::path standardizedPath(const std::filesystem::path& path);
 // Whether `path` is `folder` or lies below it, compared on whole components of the
 // standardized paths: "/p/doc" contains "/p/doc/a" but not "/p/docs".
 bool folderContains(const std::filesystem::path& folder, const std::filesystem::path& path);
+
+// The last component, as a file URL names it: "b" for "/a/b" and for "/a/b/", "/" for
+// the root. Nothing is standardized.
+std::string lastPathComponent(const std::filesystem::path& path);
 
 } // namespace Platform

@@ -95,26 +95,35 @@ std::string canonicalComposition(std::string_view text) {
     return out;
 }
 
-std::string uppercased(std::string_view text) {
+namespace {
+
+// Runs one of ICU's UTF-8 case mappings, which can lengthen the text (one sharp s
+// becomes two letters), measuring first when the first guess is short.
+template <typename Mapping>
+std::string mapCase(std::string_view text, const char* name, Mapping mapping) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &status), ucasemap_close);
     if (U_FAILURE(status)) throw std::runtime_error(std::string("ucasemap_open: ") + u_errorName(status));
-    // Upper-casing can lengthen the text (one sharp s becomes two letters), so
-    // measure first when the first guess is short.
     std::string out(text.size() + 8, '\0');
     auto convert = [&] {
         status = U_ZERO_ERROR;
-        return ucasemap_utf8ToUpper(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
-                                    static_cast<int32_t>(text.size()), &status);
+        return mapping(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
+                       static_cast<int32_t>(text.size()), &status);
     };
     int32_t length = convert();
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         out.resize(static_cast<std::size_t>(length));
         length = convert();
     }
-    if (U_FAILURE(status)) throw std::runtime_error(std::string("ucasemap_utf8ToUpper: ") + u_errorName(status));
+    if (U_FAILURE(status)) throw std::runtime_error(std::string(name) + ": " + u_errorName(status));
     out.resize(static_cast<std::size_t>(length));
     return out;
 }
+
+} // namespace
+
+std::string uppercased(std::string_view text) { return mapCase(text, "ucasemap_utf8ToUpper", ucasemap_utf8ToUpper); }
+
+std::string caseFolded(std::string_view text) { return mapCase(text, "ucasemap_utf8FoldCase", ucasemap_utf8FoldCase); }
 
 } // namespace Platform::Unicode

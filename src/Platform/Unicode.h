@@ -36,4 +36,8 @@ std::string canonicalComposition(std::string_view text);
 // Full upper-casing of valid UTF-8 text in the root locale ("stra\u00DFe" becomes "STRASSE").
 std::string uppercased(std::string_view text);
 
+// Full case folding of valid UTF-8 text: two texts that differ only in letter case
+// fold alike ("Stra\u00DFe" and "STRASSE" both become "strasse").
+std::string caseFolded(std::string_view text);
+
 } // namespace Platform::Unicode

@@ -69,3 +69,22 @@ TEST(FileIO, AtomicWriteKeepsThePermissionsOfTheFileItReplaces) {
     EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all, perms::owner_read | perms::owner_write);
     std::filesystem::remove_all(folder);
 }
+
+TEST(FileIO, AWriteThatFailsAfterTheTemporaryFileIsWrittenLeavesTheOldFileWhole) {
+    auto folder = std::filesystem::temp_directory_path() / "vimbo-fileio-replace-fails";
+    std::filesystem::remove_all(folder);
+    auto path = folder / "document.xml";
+    writeFileAtomically(path, "<old/>");
+
+    std::string temporaryContent;
+    auto failingReplace = [&](const std::filesystem::path& temporary, const std::filesystem::path& target) {
+        EXPECT_EQ(temporary.parent_path(), target.parent_path());
+        temporaryContent = readFile(temporary);
+        throw FileError(target, EIO, "disk gone", FileError::Access::write);
+    };
+    EXPECT_THROW(writeFileAtomically(path, "<new/>", failingReplace), FileError);
+    EXPECT_EQ(temporaryContent, "<new/>");
+    EXPECT_EQ(readFile(path), "<old/>");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(folder);
+}

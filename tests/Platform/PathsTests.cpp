@@ -33,6 +33,18 @@ TEST(Paths, ContainmentComparesWholeComponents) {
     for (const auto& c : cases) EXPECT_EQ(folderContains(c.folder, c.path), c.contains) << c.folder << " " << c.path;
 }
 
+TEST(Paths, LastPathComponentIgnoresTrailingSeparators) {
+    for (const auto& [path, component] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"/a/b.xml", "b.xml"},
+             {"/a/schemas/", "schemas"},
+             {"/a/schemas//", "schemas"},
+             {"relative/dir", "dir"},
+             {"/", "/"},
+             {"", ""},
+         })
+        EXPECT_EQ(lastPathComponent(path), component) << path;
+}
+
 TEST(FileURL, EncodesAndDecodesPaths) {
     struct Case { const char* path; const char* url; };
     const Case cases[] = {

@@ -68,3 +68,20 @@ TEST(Unicode, CanonicalCompositionJoinsEquivalentForms) {
     EXPECT_EQ(canonicalComposition("plain \u00E9"), "plain \u00E9");
     EXPECT_EQ(canonicalComposition(""), "");
 }
+
+TEST(Unicode, CaseFoldingMakesTextsThatDifferOnlyInCaseEqual) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    for (const Case& c : {
+             Case{"XSL-FO", "xsl-fo", true},
+             Case{"Stra\u00DFe", "STRASSE", true},                   // one letter folds to two
+             Case{"\u03A3\u03C3\u03C2", "\u03C3\u03C3\u03C3", true}, // all three sigmas
+             Case{"\u212Aelvin", "kelvin", true},
+             Case{"caf\u00E9", "CAFE", false},
+             Case{"", "", true},
+         })
+        EXPECT_EQ(caseFolded(c.a) == caseFolded(c.b), c.equal) << c.a << " / " << c.b;
+}
