@@ -1,13 +1,16 @@
 #include "Platform/Unicode.h"
 
+#include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace Platform::Unicode {
 
@@ -125,5 +128,21 @@ std::string mapCase(std::string_view text, const char* name, Mapping mapping) {
 std::string uppercased(std::string_view text) { return mapCase(text, "ucasemap_utf8ToUpper", ucasemap_utf8ToUpper); }
 
 std::string caseFolded(std::string_view text) { return mapCase(text, "ucasemap_utf8FoldCase", ucasemap_utf8FoldCase); }
+
+std::size_t graphemeCount(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    if (U_SUCCESS(status)) breaks->setText(utext, status);
+    if (U_FAILURE(status)) {
+        utext_close(utext);
+        // Only a build without ICU's break rules gets here.
+        throw std::runtime_error(std::string("ICU character breaks unavailable: ") + u_errorName(status));
+    }
+    std::size_t count = 0;
+    for (auto boundary = breaks->next(); boundary != icu::BreakIterator::DONE; boundary = breaks->next()) ++count;
+    utext_close(utext);
+    return count;
+}
 
 } // namespace Platform::Unicode

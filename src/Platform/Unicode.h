@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -39,5 +40,9 @@ std::string uppercased(std::string_view text);
 // Full case folding of valid UTF-8 text: two texts that differ only in letter case
 // fold alike ("Stra\u00DFe" and "STRASSE" both become "strasse").
 std::string caseFolded(std::string_view text);
+
+// The number of user-perceived characters (extended grapheme clusters) of valid
+// UTF-8 text: a letter with a combining accent counts once, as does CR LF.
+std::size_t graphemeCount(std::string_view text);
 
 } // namespace Platform::Unicode

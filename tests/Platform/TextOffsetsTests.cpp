@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace Platform;
 
 namespace {
@@ -52,4 +54,34 @@ TEST(TextOffsets, IndexOverALongTextAgreesWithAWalkFromTheStart) {
         EXPECT_EQ(index.position(utf16, TextUnit::utf16), TextOffsets::position(text, utf16, TextUnit::utf16)) << utf16;
     for (std::size_t byte = 0; byte < text.size(); byte += 89)
         EXPECT_EQ(index.position(byte, TextUnit::byte), TextOffsets::position(text, byte, TextUnit::byte)) << byte;
+}
+
+TEST(TextOffsets, WalksOverLongTextsAgreeWithACharacterByCharacterCount) {
+    // Characters of every length at every alignment, so that characters straddle the
+    // blocks a walk may skip at once.
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += std::string(static_cast<std::size_t>(i % 5), 'x') + mixed;
+    std::vector<TextPosition> boundaries;
+    TextPosition at;
+    for (std::size_t i = 0; i < text.size();) {
+        boundaries.push_back(at);
+        auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        i += length;
+        at = {at.byte + length, at.scalar + 1, at.utf16 + (length == 4 ? 2 : 1)};
+    }
+    boundaries.push_back(at);
+    for (const auto& expected : boundaries) {
+        EXPECT_EQ(TextOffsets::position(text, expected.scalar, TextUnit::scalar), expected);
+        EXPECT_EQ(TextOffsets::position(text, expected.utf16, TextUnit::utf16), expected);
+        EXPECT_EQ(TextOffsets::position(text, expected.byte, TextUnit::byte), expected);
+    }
+    // Offsets inside a character still mean its start, wherever the walk skipped from.
+    for (std::size_t i = 0; i + 1 < boundaries.size(); ++i) {
+        for (std::size_t byte = boundaries[i].byte + 1; byte < boundaries[i + 1].byte; ++byte)
+            EXPECT_EQ(TextOffsets::position(text, byte, TextUnit::byte), boundaries[i]) << byte;
+        if (boundaries[i + 1].utf16 - boundaries[i].utf16 == 2) {
+            EXPECT_EQ(TextOffsets::position(text, boundaries[i].utf16 + 1, TextUnit::utf16), boundaries[i]);
+        }
+    }
 }

@@ -85,3 +85,15 @@ TEST(Unicode, CaseFoldingMakesTextsThatDifferOnlyInCaseEqual) {
          })
         EXPECT_EQ(caseFolded(c.a) == caseFolded(c.b), c.equal) << c.a << " / " << c.b;
 }
+
+TEST(Unicode, GraphemeCountCountsUserPerceivedCharacters) {
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"e\xCC\x81", 1},                       // e + combining acute accent
+        {"\xE6\x97\xA5\xE6\x9C\xAC", 2},        // two CJK ideographs
+        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 1}, // thumbs up + skin tone modifier
+        {"a\r\nb", 3},                          // CR LF is one cluster
+    };
+    for (const auto& [text, count] : cases) EXPECT_EQ(graphemeCount(text), count) << text;
+}
