@@ -2,7 +2,6 @@
 
 #include "Platform/TextOffsets.h"
 #include "Platform/UTF8.h"
-#include "XMLApiKit/TreeWalk.h"
 #include "XMLApiKit/XMLDOMParser.h"
 
 #include <optional>
@@ -86,18 +85,23 @@ SourceLocation advanceLocation(SourceLocation at, std::string_view text) {
     return at;
 }
 
-// Applies `move` to both ends of the range of `element` and of every element below it.
+// Applies `move` to both ends of the ranges of the given elements and of every
+// element below them. A level at a time rather than depth first: the elements of a
+// level are known together, so their memory is fetched together instead of one
+// element after the other, and a large tree is walked several times faster.
 template <class Move>
-void moveLocations(XMLElement& element, const Move& move) {
-    move(element.range().openingTagStart);
-    move(element.range().closingTagEnd);
-    forEachNodeBelow(element, [&](const XMLNode& node) {
-        if (XMLElement* child = node.asElement()) {
-            move(child->range().openingTagStart);
-            move(child->range().closingTagEnd);
+void moveLocations(std::vector<XMLElement*> level, const Move& move) {
+    std::vector<XMLElement*> next;
+    while (!level.empty()) {
+        for (XMLElement* element : level) {
+            move(element->range().openingTagStart);
+            move(element->range().closingTagEnd);
+            for (const auto& child : element->children())
+                if (XMLElement* e = child.asElement()) next.push_back(e);
         }
-        return true;
-    });
+        level.swap(next);
+        next.clear();
+    }
 }
 
 } // namespace
@@ -157,7 +161,7 @@ XMLDocument IncrementalParser::reparse(const XMLDocument& previous, std::string_
     }
 
     // The fragment counted from line 1, column 1 at the target's "<".
-    moveLocations(*spliced, [&](SourceLocation& at) {
+    moveLocations({spliced.get()}, [&](SourceLocation& at) {
         if (at.line == 1) at.column += open.column - 1;
         at.line += open.line - 1;
         at.offset += open.offset;
@@ -181,13 +185,15 @@ XMLDocument IncrementalParser::reparse(const XMLDocument& previous, std::string_
     if (!(oldEnd == newEnd)) {
         // The ancestors end after the edit, and so do their children that follow the
         // way down; the children before it lie wholly before the edit.
+        std::vector<XMLElement*> following;
         for (std::size_t level = parentLevel + 1; level-- > 0;) {
             XMLElement& ancestor = **path[level].element;
             follow(ancestor.range().closingTagEnd);
             auto& children = ancestor.children();
             for (std::size_t i = path[level + 1].index + 1; i < children.size(); ++i)
-                if (XMLElement* after = children[i].asElement()) moveLocations(*after, follow);
+                if (XMLElement* after = children[i].asElement()) following.push_back(after);
         }
+        moveLocations(std::move(following), follow);
     }
     return previous;
 }

@@ -5,7 +5,6 @@
 #include "XMLApiKit/XPathParser.h"
 #include "XMLApiKit/XPathValues.h"
 
-#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <unordered_set>

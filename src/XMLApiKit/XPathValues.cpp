@@ -3,7 +3,6 @@
 #include "XMLApiKit/TreeWalk.h"
 
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>

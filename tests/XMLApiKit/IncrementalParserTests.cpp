@@ -157,10 +157,7 @@ TEST(IncrementalParser, FindsEveryChildAmongManySiblings) {
 
 TEST(IncrementalParser, SplicesInTreesDeeperThanAnyStack) {
     constexpr int depth = 100000;
-    std::string text;
-    for (int i = 0; i < depth; ++i) text += "<d>";
-    text += "<e>x</e>";
-    for (int i = 0; i < depth; ++i) text += "</d>";
+    const std::string text = vimbo_test::nested("d", depth, "<e>x</e>");
     XMLDocument previous = XMLDOMParser::parse(text);
     XMLElementRef root = previous.root;
     const std::int64_t x = 3 * depth + 3;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <ostream>
 
 namespace XMLApiKit {
@@ -22,6 +24,16 @@ inline std::optional<XMLApiKit::XMLDOMParserError> documentError(std::string_vie
         return error;
     }
     return std::nullopt;
+}
+
+// `depth` elements named `name`, each inside the one before, with `inner` in the
+// innermost: deeper than any call stack could recurse through.
+inline std::string nested(std::string_view name, int depth, std::string_view inner) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text.append("<").append(name).append(">");
+    text += inner;
+    for (int i = 0; i < depth; ++i) text.append("</").append(name).append(">");
+    return text;
 }
 
 inline XMLApiKit::SourceLocation at(std::int64_t line, std::int64_t column, std::int64_t offset) {

@@ -1,3 +1,5 @@
+#include "ParserTestSupport.h"
+
 #include "XMLApiKit/XMLDOMParser.h"
 #include "XMLApiKit/XPathEvaluator.h"
 #include "XMLApiKit/XPathParser.h"
@@ -206,11 +208,7 @@ TEST(XPathEvaluator, ComparesResultsByTreeEqualityAndNumbersByIEEE) {
 
 TEST(XPathEvaluator, WalksTreesDeeperThanAnyStack) {
     constexpr int depth = 100000;
-    std::string text;
-    for (int i = 0; i < depth; ++i) text += "<d>";
-    text += "x";
-    for (int i = 0; i < depth; ++i) text += "</d>";
-    XMLDocument document = XMLDOMParser::parse(text);
+    XMLDocument document = XMLDOMParser::parse(vimbo_test::nested("d", depth, "x"));
     XPathEvaluator evaluator(document);
     EXPECT_EQ(evaluator.evaluate("count(//d)").numberPayload(), depth);
     EXPECT_EQ(evaluator.evaluate("count(//d//d)").numberPayload(), depth - 1);
