@@ -1,7 +1,6 @@
 #include "XMLApiKit/IncrementalParser.h"
 
 #include "Platform/TextOffsets.h"
-#include "Platform/UTF8.h"
 #include "XMLApiKit/XMLDOMParser.h"
 
 #include <optional>
@@ -67,21 +66,6 @@ std::vector<PathStep> enclosingPath(const XMLElementRef& root, std::int64_t star
 std::optional<TextPosition> positionOf(std::string_view text, const TextPosition& from, std::int64_t offset) {
     TextPosition at = TextOffsets::advance(text, from, static_cast<std::size_t>(offset), TextUnit::scalar);
     if (at.scalar != static_cast<std::size_t>(offset)) return std::nullopt;
-    return at;
-}
-
-// Where a text leaves a position that stands before it.
-SourceLocation advanceLocation(SourceLocation at, std::string_view text) {
-    for (char c : text) {
-        if (Platform::UTF8::isContinuation(static_cast<unsigned char>(c))) continue;
-        ++at.offset;
-        if (c == '\n') {
-            ++at.line;
-            at.column = 1;
-        } else {
-            ++at.column;
-        }
-    }
     return at;
 }
 
@@ -169,11 +153,9 @@ XMLDocument IncrementalParser::reparse(const XMLDocument& previous, std::string_
 
     // Everything after the edit moves as the edit's end moved: by the change in
     // length, by the change in line count, and along the edit's last line.
-    const SourceLocation editStart =
-        advanceLocation(open, previousText.substr(openAt->byte, startAt->byte - openAt->byte));
-    const SourceLocation oldEnd =
-        advanceLocation(editStart, previousText.substr(startAt->byte, endAt->byte - startAt->byte));
-    const SourceLocation newEnd = advanceLocation(editStart, replacement);
+    const SourceLocation editStart = open.advanced(previousText.substr(openAt->byte, startAt->byte - openAt->byte));
+    const SourceLocation oldEnd = editStart.advanced(previousText.substr(startAt->byte, endAt->byte - startAt->byte));
+    const SourceLocation newEnd = editStart.advanced(replacement);
     const auto follow = [&](SourceLocation& at) {
         if (at.line == oldEnd.line) at.column += newEnd.column - oldEnd.column;
         at.line += newEnd.line - oldEnd.line;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace XMLApiKit {
 
@@ -14,6 +15,8 @@ struct SourceLocation {
     std::int64_t offset = 0;
 
     std::string description() const;
+    // Where the scalars of valid UTF-8 `text` end when they start here.
+    SourceLocation advanced(std::string_view text) const;
     friend bool operator==(const SourceLocation&, const SourceLocation&) = default;
 };
 

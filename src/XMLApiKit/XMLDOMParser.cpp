@@ -371,21 +371,6 @@ private:
         leniencies_->push_back(XMLDOMParserError::malformedXML("Entity '" + name + "' is not declared", at));
     }
 
-    // Where the scalars of `text` end when they start at `from`.
-    static SourceLocation advanced(SourceLocation from, std::string_view text) {
-        for (unsigned char b : text) {
-            if (Platform::UTF8::isContinuation(b)) continue;
-            ++from.offset;
-            if (b == '\n') {
-                ++from.line;
-                from.column = 1;
-            } else {
-                ++from.column;
-            }
-        }
-        return from;
-    }
-
     // A repeated attribute, and a prefix of the element or of an attribute that no
     // declaration in scope binds, in the order they stand in the tag.
     void noteTagLeniencies(const std::string& name, SourceLocation nameAt, const NamespaceScope& scope) {
@@ -449,7 +434,7 @@ private:
             for (std::size_t amp = raw.find('&'); amp != std::string_view::npos; amp = raw.find('&', amp + 1)) {
                 std::string_view reference = raw.substr(amp);
                 if (XMLDOMParser::startsWithReference(reference) && undeclaredEntity(reference))
-                    noteUndeclaredEntity(reference, advanced(quoteAt, std::string_view(raw.data() - 1, amp + 1)));
+                    noteUndeclaredEntity(reference, quoteAt.advanced(std::string_view(raw.data() - 1, amp + 1)));
             }
             attributes_.emplace_back(std::move(attributeName), XMLDOMParser::decodePredefinedEntities(raw));
             skipWhitespace();
