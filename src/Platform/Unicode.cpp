@@ -129,20 +129,38 @@ std::string uppercased(std::string_view text) { return mapCase(text, "ucasemap_u
 
 std::string caseFolded(std::string_view text) { return mapCase(text, "ucasemap_utf8FoldCase", ucasemap_utf8FoldCase); }
 
-std::size_t graphemeCount(std::string_view text) {
+std::size_t graphemeCount(std::string_view text) { return graphemeClusters(text).size(); }
+
+std::string lowercased(std::string_view text) { return mapCase(text, "ucasemap_utf8ToLower", ucasemap_utf8ToLower); }
+
+bool isLowercase(char32_t c) noexcept {
+    if (c < 0x80) return c >= 'a' && c <= 'z';
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE);
+}
+
+bool isUppercase(char32_t c) noexcept {
+    if (c < 0x80) return c >= 'A' && c <= 'Z';
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE);
+}
+
+std::vector<std::string_view> graphemeClusters(std::string_view text) {
+    std::vector<std::string_view> clusters;
+    if (text.empty()) return clusters;
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-    if (U_SUCCESS(status)) breaks->setText(utext, status);
-    if (U_FAILURE(status)) {
-        utext_close(utext);
-        // Only a build without ICU's break rules gets here.
-        throw std::runtime_error(std::string("ICU character breaks unavailable: ") + u_errorName(status));
-    }
-    std::size_t count = 0;
-    for (auto boundary = breaks->next(); boundary != icu::BreakIterator::DONE; boundary = breaks->next()) ++count;
-    utext_close(utext);
-    return count;
+    // Making a break iterator loads rules; each thread keeps one and points it at
+    // each new text.
+    thread_local std::unique_ptr<icu::BreakIterator> iterator(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (!iterator) throw std::runtime_error(std::string("ICU character break iterator: ") + u_errorName(status));
+    std::unique_ptr<UText, decltype(&utext_close)> utext(
+        utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status), utext_close);
+    iterator->setText(utext.get(), status);
+    if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU character breaks: ") + u_errorName(status));
+    // With UTF-8 text the iterator's indexes are byte offsets.
+    int32_t start = iterator->first();
+    for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; start = end, end = iterator->next())
+        clusters.push_back(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+    return clusters;
 }
 
 } // namespace Platform::Unicode

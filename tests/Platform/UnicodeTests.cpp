@@ -97,3 +97,30 @@ TEST(Unicode, GraphemeCountCountsUserPerceivedCharacters) {
     };
     for (const auto& [text, count] : cases) EXPECT_EQ(graphemeCount(text), count) << text;
 }
+
+TEST(Unicode, LowerCasingIsFull) {
+    EXPECT_EQ(lowercased("ComplexType"), "complextype");
+    EXPECT_EQ(lowercased("\xC3\x89T\xC3\x89"), "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(lowercased("\xC4\xB0"), "i\xCC\x87"); // capital I with dot above gains a combining dot
+    EXPECT_EQ(lowercased(""), "");
+}
+
+TEST(Unicode, CaseProperties) {
+    EXPECT_TRUE(isUppercase(U'T'));
+    EXPECT_TRUE(isUppercase(U'\u00C9'));
+    EXPECT_FALSE(isUppercase(U't'));
+    EXPECT_TRUE(isLowercase(U'x'));
+    EXPECT_TRUE(isLowercase(U'\u00DF'));
+    EXPECT_FALSE(isLowercase(U':'));
+    EXPECT_FALSE(isUppercase(U'7'));
+}
+
+TEST(Unicode, GraphemeClustersAreUserPerceivedCharacters) {
+    using Clusters = std::vector<std::string_view>;
+    EXPECT_EQ(graphemeClusters("ab"), (Clusters{"a", "b"}));
+    EXPECT_EQ(graphemeClusters("e\xCC\x81x"), (Clusters{"e\xCC\x81", "x"}));          // e with combining acute
+    EXPECT_EQ(graphemeClusters("a\r\nb"), (Clusters{"a", "\r\n", "b"}));
+    EXPECT_EQ(graphemeClusters("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA!"),                  // a flag: two regional indicators
+              (Clusters{"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", "!"}));
+    EXPECT_TRUE(graphemeClusters("").empty());
+}

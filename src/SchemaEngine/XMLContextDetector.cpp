@@ -1,0 +1,248 @@
+#include "SchemaEngine/XMLContextDetector.h"
+
+#include "Platform/TextOffsets.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The scan runs over the UTF-8 bytes. Every character it looks for is ASCII, and the
+// bytes of any other character are never one of them, so each decision is the one a
+// scan over UTF-16 code units would make; only the caret and the prefix start are
+// converted.
+
+namespace SchemaEngine {
+
+namespace {
+
+using Index = std::ptrdiff_t;
+
+bool isNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == ':' || c == '_';
+}
+
+bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : text_(text), size_(static_cast<Index>(text.size())) {}
+
+    struct OpenElements {
+        std::vector<std::string> path;
+        std::vector<std::string> siblings;
+    };
+
+    struct StartTag {
+        std::string name;
+        std::vector<std::string> path;
+        std::vector<std::string> attributes; // nearest to the caret first
+    };
+
+    struct ValueContext {
+        StartTag tag;
+        std::string attribute;
+    };
+
+    char at(Index i) const { return text_[static_cast<std::size_t>(i)]; }
+    Index size() const { return size_; }
+
+    // The run of name characters starting at i.
+    std::string nameAfter(Index i) const {
+        Index end = i;
+        while (end < size_ && isNameCharacter(at(end))) ++end;
+        return std::string(text_.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(end - i)));
+    }
+
+    // The run of name characters ending at i, i included; empty when there is none.
+    std::string attributeNameBefore(Index i) const {
+        Index start = i;
+        while (start >= 0 && isNameCharacter(at(start))) --start;
+        return std::string(text_.substr(static_cast<std::size_t>(start + 1), static_cast<std::size_t>(i - start)));
+    }
+
+    // The offset just after the next `needle` from `from`, or the end of the text.
+    Index after(std::string_view needle, Index from) const {
+        auto found = text_.find(needle, static_cast<std::size_t>(std::min(from, size_)));
+        return found == std::string_view::npos ? size_ : static_cast<Index>(found + needle.size());
+    }
+
+    OpenElements openElements(Index upTo) const {
+        const Index limit = std::min(upTo, size_);
+        if (limit < 1) return {};
+        std::vector<std::string> stack;
+        std::vector<std::vector<std::string>> siblings(1); // the document level's list is never removed
+        Index i = 0;
+        while (i < limit) {
+            if (at(i) != '<') {
+                ++i;
+                continue;
+            }
+            if (i + 1 >= limit) break;
+            switch (at(i + 1)) {
+            case '?':
+                i = after(">", i + 1);
+                break;
+            case '/': {
+                std::string name = nameAfter(i + 2);
+                if (!name.empty()) {
+                    auto innermost = std::find(stack.rbegin(), stack.rend(), name);
+                    if (innermost != stack.rend()) {
+                        std::size_t closed = static_cast<std::size_t>(innermost - stack.rbegin()) + 1;
+                        stack.resize(stack.size() - closed);
+                        siblings.resize(siblings.size() - closed);
+                        siblings.back().push_back(std::move(name));
+                    }
+                }
+                i = after(">", i + 2);
+                break;
+            }
+            case '!':
+                if (i + 3 < limit && at(i + 2) == '-' && at(i + 3) == '-')
+                    i = after("-->", i + 4);
+                else if (cdataStartFits(i, limit) && at(i + 2) == '[' && at(i + 3) == 'C')
+                    i = after("]]>", i + 2);
+                else
+                    i = after(">", i + 1);
+                break;
+            default: {
+                std::string name = nameAfter(i + 1);
+                if (name.empty()) {
+                    i = after(">", i + 1);
+                    break;
+                }
+                auto found = text_.find('>', static_cast<std::size_t>(i + 1));
+                Index g = found == std::string_view::npos ? size_ : static_cast<Index>(found);
+                if (g >= 1 && at(g - 1) == '/') {
+                    siblings.back().push_back(std::move(name));
+                } else {
+                    stack.push_back(std::move(name));
+                    siblings.emplace_back();
+                }
+                i = g + 1;
+                break;
+            }
+            }
+        }
+        return {std::move(stack), std::move(siblings.back())};
+    }
+
+    std::optional<StartTag> enclosingStartTag(Index i) const {
+        if (i < 0) return std::nullopt;
+        std::vector<std::string> attributes;
+        Index j = i;
+        for (; j >= 0; --j) {
+            char c = at(j);
+            if (c == '=') {
+                std::string name = attributeNameBefore(j - 1);
+                if (!name.empty()) attributes.push_back(std::move(name));
+            } else if (c == '<') {
+                break;
+            } else if (c == '>') {
+                return std::nullopt;
+            }
+        }
+        if (j < 0) return std::nullopt;
+        if (j + 1 < size_ && (at(j + 1) == '!' || at(j + 1) == '/' || at(j + 1) == '?')) return std::nullopt;
+        std::string name = nameAfter(j + 1);
+        if (name.empty()) return std::nullopt;
+        return StartTag{std::move(name), openElements(j).path, std::move(attributes)};
+    }
+
+    std::optional<ValueContext> attributeValueContext(Index quote) const {
+        Index k = quote - 1;
+        while (k >= 0 && isWhiteSpace(at(k))) --k;
+        if (k < 0 || at(k) != '=') return std::nullopt;
+        --k;
+        while (k >= 0 && isWhiteSpace(at(k))) --k;
+        std::string attribute = attributeNameBefore(k);
+        if (attribute.empty()) return std::nullopt;
+        auto tag = enclosingStartTag(k - static_cast<Index>(attribute.size()));
+        if (!tag) return std::nullopt;
+        return ValueContext{std::move(*tag), std::move(attribute)};
+    }
+
+    // Whether an unclosed comment, declaration or instruction begins before `end`.
+    bool isInsideCommentOrDeclaration(Index end) const {
+        for (Index x = end; x > 0; --x) {
+            if (at(x - 1) == '>') return false;
+            if (x >= 4 && text_.substr(static_cast<std::size_t>(x - 4), 4) == "<!--") return true;
+            if (x >= 2 && at(x - 2) == '<' && (at(x - 1) == '!' || at(x - 1) == '?')) return true;
+        }
+        return false;
+    }
+
+private:
+    // A CDATA start counts only when at least nine code units lie from its "<" up to
+    // the limit; closer to the limit the mark is read as any other declaration.
+    bool cdataStartFits(Index i, Index limit) const {
+        constexpr Index needed = 9;
+        auto span = text_.substr(static_cast<std::size_t>(i),
+                                 static_cast<std::size_t>(std::min(limit - i, needed * 4)));
+        return static_cast<Index>(Platform::TextOffsets::utf16Count(span)) >= needed;
+    }
+
+    std::string_view text_;
+    Index size_;
+};
+
+} // namespace
+
+XMLEditingContext XMLContextDetector::detectContext(std::string_view text, std::int64_t utf16Offset) {
+    if (utf16Offset < 1 || text.empty()) return {};
+    const auto caret = Platform::TextOffsets::position(text, static_cast<std::size_t>(utf16Offset),
+                                                       Platform::TextUnit::utf16);
+    const Scanner scanner(text);
+    const Index end = static_cast<Index>(caret.byte);
+    // An offset inside a character stands for the character's start, and one beyond
+    // the end for the end.
+    const std::int64_t caretOffset =
+        caret.byte >= text.size() ? static_cast<std::int64_t>(caret.utf16) : utf16Offset;
+
+    Index p = end - 1;
+    while (p >= 0 && isNameCharacter(scanner.at(p))) --p;
+    std::string prefix(text.substr(static_cast<std::size_t>(p + 1), static_cast<std::size_t>(end - p - 1)));
+    // The prefix is ASCII, one code unit per byte.
+    const std::int64_t prefixStart =
+        prefix.empty() ? caretOffset : static_cast<std::int64_t>(caret.utf16) - static_cast<std::int64_t>(prefix.size());
+
+    using Location = XMLEditingContext::Location;
+    auto make = [&](Location location, std::vector<std::string> path, std::vector<std::string> attributes,
+                    std::vector<std::string> siblings) {
+        return XMLEditingContext{std::move(location), std::move(path), std::move(attributes), std::move(siblings),
+                                 prefix, prefixStart};
+    };
+    auto textContent = [&] {
+        auto open = scanner.openElements(end);
+        return make(Location::textContent(), std::move(open.path), {}, std::move(open.siblings));
+    };
+    auto attributeName = [&](Scanner::StartTag tag) {
+        return make(Location::attributeName(std::move(tag.name)), std::move(tag.path), std::move(tag.attributes), {});
+    };
+
+    if (p < 0) return textContent();
+    const char c = scanner.at(p);
+    if (c == '<') {
+        auto open = scanner.openElements(p);
+        return make(Location::elementName(), std::move(open.path), {}, std::move(open.siblings));
+    }
+    if (c == '/' && p >= 1 && scanner.at(p - 1) == '<') return make(Location::closeTag(), scanner.openElements(p - 1).path, {}, {});
+    if (c == '>') return textContent();
+    if (isWhiteSpace(c) || c == '/') {
+        if (auto tag = scanner.enclosingStartTag(p)) return attributeName(std::move(*tag));
+    } else if (c == '"' || c == '\'') {
+        if (auto value = scanner.attributeValueContext(p))
+            return make(Location::attributeValue(std::move(value->tag.name), std::move(value->attribute)),
+                        std::move(value->tag.path), std::move(value->tag.attributes), {});
+    } else if (c == '=') {
+        if (auto tag = scanner.enclosingStartTag(p))
+            return make(Location::attributeValue(std::move(tag->name), scanner.attributeNameBefore(p - 1)),
+                        std::move(tag->path), std::move(tag->attributes), {});
+    }
+    if (scanner.isInsideCommentOrDeclaration(end)) return XMLEditingContext{Location::noCompletion(), {}, {}, {}, {}, prefixStart};
+    if (auto tag = scanner.enclosingStartTag(p)) return attributeName(std::move(*tag));
+    return textContent();
+}
+
+} // namespace SchemaEngine

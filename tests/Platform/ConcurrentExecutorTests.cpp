@@ -1,0 +1,53 @@
+#include "Platform/ConcurrentExecutor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace Platform;
+using namespace std::chrono_literals;
+
+// Jobs that each wait until all of them have started can only finish when the pool
+// runs them side by side: blocked jobs never hold the others back.
+TEST(ConcurrentExecutor, BlockedJobsDoNotHoldBackTheOthers) {
+    constexpr int jobs = 12;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int started = 0, finished = 0;
+    std::set<std::thread::id> threads;
+    {
+        ConcurrentExecutor pool(50ms);
+        for (int i = 0; i < jobs; ++i) {
+            pool.post([&] {
+                std::unique_lock lock(mutex);
+                ++started;
+                threads.insert(std::this_thread::get_id());
+                changed.notify_all();
+                changed.wait_for(lock, 10s, [&] { return started == jobs; });
+                ++finished;
+            });
+        }
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return started == jobs; }));
+    } // the destructor waits for every worker
+    EXPECT_EQ(finished, jobs);
+    EXPECT_EQ(threads.size(), static_cast<std::size_t>(jobs));
+}
+
+TEST(ConcurrentExecutor, IdleWorkersAreReusedAndEndAfterTheKeepAlive) {
+    ConcurrentExecutor pool(100ms);
+    for (int round = 0; round < 5; ++round) {
+        std::atomic<bool> ran{false};
+        pool.post([&] { ran = true; });
+        // Once the worker is idle again, the next job takes it.
+        for (int i = 0; i < 5000 && !(ran && pool.idleWorkerCount() == 1); ++i) std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(ran);
+    }
+    EXPECT_EQ(pool.workerCount(), 1u);
+    for (int i = 0; i < 2000 && pool.workerCount() != 0; ++i) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(pool.workerCount(), 0u);
+}
