@@ -11,10 +11,11 @@
 namespace XMLApiKit {
 
 // Supplies the bytes of a remote (http, https) resource, or nothing. The
-// application's loader reads its schema cache and the schemas it ships; the bridge
-// never opens a network connection of its own. Called on the thread that runs the
-// validation, while the libraries' process-wide state belongs to that call: it must
-// not call the bridge itself.
+// application's loader reads its schema cache and the schemas it ships; it does not
+// download on its own (downloads go through the schema cache, under the user's
+// settings and time limits), and the bridge never opens a network connection either.
+// Called on the thread that runs the validation, while the libraries' process-wide
+// state belongs to that call: it must not call the bridge itself.
 using ResourceLoader = std::function<std::optional<std::string>(const std::string& url)>;
 
 // For its lifetime, library calls made on this thread get their remote resources
