@@ -39,6 +39,9 @@ std::string canonicalComposition(std::string_view text);
 std::string uppercased(std::string_view text);
 // Full lower-casing of valid UTF-8 text in the root locale ("\u0130" becomes "i\u0307").
 std::string lowercased(std::string_view text);
+// Full case folding of valid UTF-8 text: two texts that differ only in letter case
+// fold alike ("Stra\u00DFe" and "STRASSE" both become "strasse").
+std::string caseFolded(std::string_view text);
 
 bool isLowercase(char32_t c) noexcept; // Lowercase
 bool isUppercase(char32_t c) noexcept; // Uppercase
@@ -46,10 +49,6 @@ bool isUppercase(char32_t c) noexcept; // Uppercase
 // The user-perceived characters (extended grapheme clusters) of valid UTF-8 text, as
 // views into it: "e\u0301" is one character, and so is "\r\n".
 std::vector<std::string_view> graphemeClusters(std::string_view text);
-
-// Full case folding of valid UTF-8 text: two texts that differ only in letter case
-// fold alike ("Stra\u00DFe" and "STRASSE" both become "strasse").
-std::string caseFolded(std::string_view text);
 
 // The number of user-perceived characters (extended grapheme clusters) of valid
 // UTF-8 text: a letter with a combining accent counts once, as does CR LF.
