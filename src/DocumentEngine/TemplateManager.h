@@ -31,7 +31,8 @@ public:
     std::vector<DocumentTemplate> allTemplates() const;
 
     // Whether a template other than `excluding` has the name, ignoring letter case and
-    // the spaces and tabs around either name (not line breaks).
+    // the spaces and tabs around either name (not line breaks). Names are valid UTF-8,
+    // as all engine text is.
     bool isTemplateNameTaken(std::string_view name, const std::optional<std::string>& excluding = std::nullopt) const;
 
     // Appended as given.
