@@ -17,7 +17,17 @@ packages=(
   libbenchmark-dev
   nlohmann-json3-dev
   docbook5-xml
+  qt6-base-dev
+  libqscintilla2-qt6-dev
+  libtree-sitter-dev
+  fonts-dejavu-core
 )
+
+# The editor's grammar is fetched with npm at configure time; a machine whose Node.js
+# already brings npm keeps it (Debian's npm package conflicts with such builds).
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
