@@ -1,0 +1,250 @@
+#include "XMLEditor/EditorStatusBar.h"
+#include "XMLEditor/EditorViewController.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace XMLEditor;
+using SharedUI::SyntaxColorRole;
+
+namespace {
+
+// A few turns of the event loop: enough for every zero-delay action and reaction.
+void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+struct EditorFixture {
+    SharedUI::AppTheme theme{SharedUI::SyntaxColorScheme::xcode()};
+    EditorState state;
+    EditorViewController controller;
+
+    explicit EditorFixture(const QString& text, EditorConfiguration configuration = {})
+        : state(text, u"UTF-8"_qs, configuration), controller(&state, &theme) {
+        controller.view()->resize(640, 360);
+        controller.view()->show();
+        settle();
+    }
+    XMLTextView& view() { return *controller.textView(); }
+    bool canUndo() { return view().SendScintilla(QsciScintillaBase::SCI_CANUNDO) != 0; }
+    void placeCaret(qsizetype offset) {
+        view().selectAndShow(TextRange{offset, 0});
+        settle();
+    }
+};
+
+QPalette paletteWithWindow(QColor window, QColor base, QColor text) {
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::WindowText, text);
+    return palette;
+}
+
+} // namespace
+
+TEST(EditorViewController, HostWritesInOneTurnCauseOneReaction) {
+    EditorFixture f(u"<a/>"_qs);
+    QSignalSpy reactions(&f.controller, &EditorViewController::didSyncFromState);
+    f.state.setText(u"<b>new</b>"_qs);
+    f.state.setDiagnostics({DiagnosticMarker{DiagnosticMarker::Severity::warning, u"w"_qs, 1, std::nullopt}});
+    settle();
+    EXPECT_EQ(reactions.count(), 1);
+    EXPECT_EQ(f.view().textContent(), u"<b>new</b>");
+    // The host's own write is not an undoable edit.
+    EXPECT_FALSE(f.canUndo());
+}
+
+TEST(EditorViewController, PendingReplacementIsOneUndoStepAndTheRestOfTheTurnAppliesToo) {
+    EditorFixture f(u"<a>\n<b/>\n</a>\n"_qs);
+    int textChanges = 0;
+    f.state.setOnTextChange([&] { ++textChanges; });
+    f.state.setPendingReplacement(u"<a>\n  <b/>\n</a>\n"_qs);
+    f.state.updateConfiguration([](EditorConfiguration& c) { c.wrapMode = EditorConfiguration::WrapMode::none; });
+    f.state.setScrollToLine(2);
+    settle();
+    EXPECT_EQ(f.view().textContent(), u"<a>\n  <b/>\n</a>\n");
+    EXPECT_EQ(f.state.text(), u"<a>\n  <b/>\n</a>\n");
+    EXPECT_FALSE(f.state.pendingReplacement());
+    EXPECT_TRUE(f.state.isDirty());
+    EXPECT_EQ(textChanges, 1);
+    // Applied in the same reaction, not left for a later one.
+    EXPECT_EQ(f.view().wrapMode(), QsciScintilla::WrapNone);
+    EXPECT_FALSE(f.state.scrollToLine());
+    EXPECT_EQ(f.view().selectedRange(), (TextRange{4, 0}));
+
+    ASSERT_TRUE(f.canUndo());
+    f.view().undo();
+    EXPECT_EQ(f.view().textContent(), u"<a>\n<b/>\n</a>\n");
+    EXPECT_FALSE(f.canUndo());
+    settle();
+    EXPECT_EQ(f.state.text(), u"<a>\n<b/>\n</a>\n"); // the undo reaches the state like any edit
+}
+
+TEST(EditorViewController, OneKeystrokeWritesTheStateOnce) {
+    EditorFixture f(u"<a>\n</a>"_qs);
+    f.placeCaret(3);
+    QSignalSpy text(&f.state, &EditorState::textChanged);
+    QSignalSpy cursor(&f.state, &EditorState::cursorPositionChanged);
+    QSignalSpy reactions(&f.controller, &EditorViewController::didSyncFromState);
+    QTest::keyClick(&f.view(), Qt::Key_X);
+    settle();
+    EXPECT_EQ(text.count(), 1);
+    EXPECT_EQ(cursor.count(), 1);
+    EXPECT_EQ(f.state.text(), u"<a>x\n</a>");
+    EXPECT_EQ(f.state.cursorPosition(), (CursorPosition{1, 5}));
+    EXPECT_EQ(f.view().textContent(), u"<a>x\n</a>"); // the write-back does not push the text again
+    EXPECT_LE(reactions.count(), 1);
+}
+
+TEST(EditorViewController, TypingAidsThroughTheView) {
+    struct Case {
+        QString text;
+        qsizetype caret;
+        Qt::Key key;
+        QString expected;
+        qsizetype expectedCaret;
+    };
+    const Case cases[] = {
+        {u"<item"_qs, 5, Qt::Key_Greater, u"<item></item>"_qs, 6},
+        {u"<a>\n<b>\n<"_qs, 9, Qt::Key_Slash, u"<a>\n<b>\n</b>"_qs, 12},
+        {u"  <a></a>"_qs, 5, Qt::Key_Return, u"  <a>\n    \n  </a>"_qs, 10},
+        {u"<a x="_qs, 5, Qt::Key_QuoteDbl, u"<a x=\"\""_qs, 6},
+    };
+    for (const auto& c : cases) {
+        EditorFixture f(c.text);
+        f.placeCaret(c.caret);
+        QTest::keyClick(&f.view(), c.key, c.key == Qt::Key_Greater || c.key == Qt::Key_QuoteDbl ? Qt::ShiftModifier
+                                                                                              : Qt::NoModifier);
+        settle();
+        EXPECT_EQ(f.view().textContent(), c.expected) << c.text.toStdString();
+        EXPECT_EQ(f.view().selectedRange(), (TextRange{c.expectedCaret, 0})) << c.text.toStdString();
+        EXPECT_EQ(f.state.text(), c.expected);
+    }
+}
+
+TEST(EditorViewController, ShiftTabOutdentsAndTabWithASelectionIndents) {
+    EditorFixture f(u"<a>\n    <b/>\n</a>"_qs, [] {
+        EditorConfiguration c;
+        c.indentStyle = IndentStyle::spaces(4);
+        return c;
+    }());
+    f.placeCaret(9);
+    QTest::keyClick(&f.view(), Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(f.state.text(), u"<a>\n<b/>\n</a>");
+    f.view().selectAndShow(TextRange{1, 6});
+    QTest::keyClick(&f.view(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(f.state.text(), u"    <a>\n    <b/>\n</a>");
+    f.view().undo();
+    EXPECT_EQ(f.view().textContent(), u"<a>\n<b/>\n</a>"); // one step for the whole block
+}
+
+TEST(EditorViewController, ScrollRequestsMoveTheCaretAndAreConsumed) {
+    EditorFixture f(u"one\ntwo\nthree\n"_qs);
+    f.state.setScrollToColumn(3);
+    settle();
+    EXPECT_EQ(f.state.scrollToColumn(), 3); // a column alone waits for a line
+    f.state.setScrollToLine(3);
+    settle();
+    EXPECT_FALSE(f.state.scrollToLine());
+    EXPECT_FALSE(f.state.scrollToColumn());
+    EXPECT_EQ(f.view().selectedRange(), (TextRange{10, 0}));
+    f.controller.goToLine(2);
+    EXPECT_EQ(f.view().selectedRange(), (TextRange{4, 0}));
+}
+
+TEST(EditorViewController, LargeDocumentsTakeTextOnlyThroughReplacementsAndSync) {
+    EditorConfiguration large;
+    large.isLargeDocument = true;
+    EditorFixture f(u"<big/>"_qs, large);
+    EXPECT_EQ(f.view().textContent(), u"<big/>"); // set on the turn after appearing
+    f.state.setText(u"<ignored/>"_qs);
+    settle();
+    EXPECT_EQ(f.view().textContent(), u"<big/>");
+    f.state.setText(u"<big/>"_qs);
+
+    int textChanges = 0;
+    f.state.setOnTextChange([&] { ++textChanges; });
+    f.placeCaret(4);
+    QTest::keyClick(&f.view(), Qt::Key_Greater, Qt::ShiftModifier); // typed as is: no closing tags here
+    settle();
+    EXPECT_EQ(f.view().textContent(), u"<big>/>");
+    EXPECT_EQ(f.state.text(), u"<big/>");
+    EXPECT_TRUE(f.state.isDirty());
+    EXPECT_EQ(textChanges, 1);
+    f.controller.syncTextToState();
+    EXPECT_EQ(f.state.text(), u"<big>/>");
+}
+
+TEST(EditorStatusBar, ShowsPositionSelectionEncodingAndWrap) {
+    EditorState state(u"a\nb\n\nd"_qs, u"UTF-8"_qs, EditorConfiguration{});
+    ObservingEditorStatusBar bar(&state);
+    auto label = [&](const char* name) { return bar.findChild<QLabel*>(QString::fromLatin1(name)); };
+    state.setCursorPosition(CursorPosition{3, 1});
+    EXPECT_EQ(label("editorStatusPosition")->text(), u"Ln 3, Col 1");
+    EXPECT_EQ(label("editorStatusEncoding")->text(), u"UTF-8");
+    EXPECT_EQ(label("editorStatusWrapMode")->text(), u"Word wrap");
+    EXPECT_TRUE(label("editorStatusSelection")->isHidden());
+
+    state.setSelectionRange(TextRange{0, 7});
+    EXPECT_FALSE(label("editorStatusSelection")->isHidden());
+    EXPECT_EQ(label("editorStatusSelection")->text(), u"Sel 7");
+    state.setSelectionRange(TextRange{2, 0});
+    EXPECT_TRUE(label("editorStatusSelection")->isHidden());
+    state.updateConfiguration([](EditorConfiguration& c) { c.wrapMode = EditorConfiguration::WrapMode::character; });
+    EXPECT_EQ(label("editorStatusWrapMode")->text(), u"Char wrap");
+    state.setEncoding(u"ISO-8859-1"_qs);
+    EXPECT_EQ(label("editorStatusEncoding")->text(), u"ISO-8859-1");
+    EXPECT_EQ(EditorStatusBar::wrapModeText(EditorConfiguration::WrapMode::none), u"No wrap");
+}
+
+TEST(EditorViewController, ElementNamesDrawInTheSchemeColourOfTheAppearance) {
+    const QPalette original = QApplication::palette();
+    struct Look {
+        const char* name;
+        QPalette palette;
+        QColor expected;
+        QColor other;
+    };
+    const auto& scheme = SharedUI::SyntaxColorScheme::xcode();
+    const Look looks[] = {
+        {"light", paletteWithWindow(QColor(0xEC, 0xEC, 0xEC), Qt::white, Qt::black),
+         scheme.elementLight.qColor(), scheme.elementDark.qColor()},
+        {"dark", paletteWithWindow(QColor(0x2B, 0x2B, 0x2B), QColor(0x1E, 0x1E, 0x1E), Qt::white),
+         scheme.elementDark.qColor(), scheme.elementLight.qColor()},
+    };
+    EditorConfiguration configuration;
+    configuration.fontSize = 28;
+    EditorFixture f(u"<note>hi</note>\n<wrapper>text</wrapper>\n"_qs, configuration);
+    for (const auto& look : looks) {
+        QApplication::setPalette(look.palette);
+        settle();
+        QImage picture = f.controller.view()->grab().toImage();
+        ASSERT_FALSE(picture.isNull());
+        picture.save(QStringLiteral(VIMBO_TEST_OUTPUT "/editor-%1.png").arg(QLatin1String(look.name)));
+        auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+                   std::abs(a.blue() - b.blue()) <= 3;
+        };
+        int expected = 0, other = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                QColor pixel = picture.pixelColor(x, y);
+                expected += near(pixel, look.expected);
+                other += near(pixel, look.other);
+            }
+        EXPECT_GT(expected, 40) << look.name;
+        EXPECT_EQ(other, 0) << look.name;
+    }
+    QApplication::setPalette(original);
+}
