@@ -52,7 +52,9 @@ void EditorViewController::loadView() {
     appliedShowLineNumbers_ = configuration.showLineNumbers;
     appliedHighlightCurrentLine_ = configuration.highlightCurrentLine;
     appliedWrapMode_ = configuration.wrapMode;
+    appliedLargeDocument_ = configuration.isLargeDocument;
     appliedFontSize_ = configuration.fontSize;
+    appliedIndentStyle_ = configuration.indentStyle;
     smartEditing_.indentUnit = configuration.indentStyle.indentString();
     smartEditing_.isAutoCloseEnabled = configuration.autoCloseTag && !configuration.isLargeDocument;
     smartEditing_.isSmartQuotesEnabled = configuration.autoInsertQuotes && !configuration.isLargeDocument;
@@ -66,6 +68,13 @@ void EditorViewController::loadView() {
     textView_->installEventFilter(this);
 }
 
+QsciScintilla::WrapMode EditorViewController::wrapModeFor(const EditorConfiguration& configuration) {
+    // Wrapping lays out every line of the document, which large-document mode avoids:
+    // a large document's lines do not wrap.
+    bool wraps = configuration.wrapMode != EditorConfiguration::WrapMode::none && !configuration.isLargeDocument;
+    return wraps ? QsciScintilla::WrapWord : QsciScintilla::WrapNone;
+}
+
 void EditorViewController::configureTextView() {
     const auto& configuration = state_->configuration();
     textView_->setUtf8(true);
@@ -74,8 +83,7 @@ void EditorViewController::configureTextView() {
     textView_->setMarginWidth(0, configuration.showLineNumbers ? QStringLiteral("00000") : QString());
     for (int margin = 1; margin < 5; ++margin) textView_->setMarginWidth(margin, 0);
     textView_->setCaretLineVisible(configuration.highlightCurrentLine);
-    textView_->setWrapMode(configuration.wrapMode == EditorConfiguration::WrapMode::none ? QsciScintilla::WrapNone
-                                                                                         : QsciScintilla::WrapWord);
+    textView_->setWrapMode(wrapModeFor(configuration));
     textView_->setReadOnly(false);
     textView_->setAutoIndent(false);
     textView_->setBraceMatching(QsciScintilla::NoBraceMatch);
@@ -203,7 +211,6 @@ void EditorViewController::stateDidChange() {
 void EditorViewController::pushText(const QString& text) {
     textView_->setTextWithoutUndo(text);
     syncedText_ = text;
-    syncedRevision_ = viewRevision_;
     if (syntaxHighlighter_ && !state_->configuration().isLargeDocument) syntaxHighlighter_->highlightAll(text);
 }
 
@@ -219,23 +226,24 @@ void EditorViewController::syncFromState() {
         isApplyingUserEdit_ = true;
         syncedText_ = textView_->textContent();
         state_->setText(syncedText_);
-        syncedRevision_ = viewRevision_;
         isApplyingUserEdit_ = false;
         if (syntaxHighlighter_) syntaxHighlighter_->highlightAll(syncedText_);
         displayRefresh_.schedule();
         // The rest of what the host wrote in the same turn is applied now as well.
     } else if (!configuration.isLargeDocument) {
+        // Only a text the host wrote is pushed. A state text that is still the one last
+        // synchronised was written by the editor itself, and the view may already hold
+        // newer typing that a push would throw away.
         const QString& text = state_->text();
-        bool known = syncedRevision_ == viewRevision_ &&
-                     (text.constData() == syncedText_.constData() ? text.size() == syncedText_.size() : text == syncedText_);
-        if (!known && textView_->textContent() != text) {
+        bool hostWrote = text.constData() == syncedText_.constData() ? text.size() != syncedText_.size()
+                                                                      : text != syncedText_;
+        if (hostWrote && textView_->textContent() != text) {
             isUpdating_ = true;
             pushText(text);
             isUpdating_ = false;
             displayRefresh_.schedule();
-        } else if (!known) {
+        } else if (hostWrote) {
             syncedText_ = text;
-            syncedRevision_ = viewRevision_;
         }
     }
 
@@ -256,10 +264,10 @@ void EditorViewController::applyConfiguration() {
         textView_->setCaretLineVisible(configuration.highlightCurrentLine);
         appliedHighlightCurrentLine_ = configuration.highlightCurrentLine;
     }
-    if (configuration.wrapMode != appliedWrapMode_) {
-        textView_->setWrapMode(configuration.wrapMode == EditorConfiguration::WrapMode::none ? QsciScintilla::WrapNone
-                                                                                             : QsciScintilla::WrapWord);
+    if (configuration.wrapMode != appliedWrapMode_ || configuration.isLargeDocument != appliedLargeDocument_) {
+        textView_->setWrapMode(wrapModeFor(configuration));
         appliedWrapMode_ = configuration.wrapMode;
+        appliedLargeDocument_ = configuration.isLargeDocument;
     }
     if (configuration.fontSize != appliedFontSize_) {
         appliedFontSize_ = configuration.fontSize;
@@ -275,8 +283,12 @@ void EditorViewController::applyConfiguration() {
     smartEditing_.indentUnit = configuration.indentStyle.indentString();
     smartEditing_.isAutoCloseEnabled = configuration.autoCloseTag && !configuration.isLargeDocument;
     smartEditing_.isSmartQuotesEnabled = configuration.autoInsertQuotes && !configuration.isLargeDocument;
-    textView_->setIndentationsUseTabs(configuration.indentStyle.usesTabs());
-    textView_->setTabWidth(configuration.indentWidth());
+    if (configuration.indentStyle != appliedIndentStyle_) {
+        // Scintilla lays every line out again for a new tab width: only on a real change.
+        textView_->setIndentationsUseTabs(configuration.indentStyle.usesTabs());
+        textView_->setTabWidth(configuration.indentWidth());
+        appliedIndentStyle_ = configuration.indentStyle;
+    }
     if (syntaxHighlighter_) syntaxHighlighter_->setViewportOnlyMode(configuration.isLargeDocument);
 }
 
@@ -308,7 +320,6 @@ void EditorViewController::syncTextToState() {
     isApplyingUserEdit_ = true;
     syncedText_ = textView_->textContent();
     state_->setText(syncedText_);
-    syncedRevision_ = viewRevision_;
     isApplyingUserEdit_ = false;
 }
 

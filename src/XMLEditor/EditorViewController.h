@@ -88,6 +88,7 @@ private:
     void viewDidAppear();
     void viewDidDisappear();
     void configureTextView();
+    static QsciScintilla::WrapMode wrapModeFor(const EditorConfiguration& configuration);
     void configureHighlighting(SharedUI::AppTheme* theme);
     void applyTextAppearance();
 
@@ -121,7 +122,9 @@ private:
     bool appliedShowLineNumbers_ = true;
     bool appliedHighlightCurrentLine_ = true;
     EditorConfiguration::WrapMode appliedWrapMode_ = EditorConfiguration::WrapMode::none;
+    bool appliedLargeDocument_ = false;
     double appliedFontSize_ = 13.0;
+    IndentStyle appliedIndentStyle_ = IndentStyle::spaces(2);
     bool isApplyingUserEdit_ = false;
     bool isObservingState_ = false;
     bool isReactionQueued_ = false;
@@ -131,11 +134,9 @@ private:
     // User edits waiting to be written into the state on the next turn.
     bool hasPendingText_ = false;
     std::optional<TextRange> pendingSelection_;
-    // The text the view and the state last agreed on, with the view's revision then,
-    // so that a reaction need not compare whole texts when neither side moved.
+    // The text the view and the state last agreed on: a state text that differs from
+    // it is the host's.
     QString syncedText_;
-    quint64 viewRevision_ = 0;
-    quint64 syncedRevision_ = ~quint64(0);
     QList<QMetaObject::Connection> scrollConnections_;
 
     CoalescedAction displayRefresh_{this, [this] { performDisplayRefresh(); }};

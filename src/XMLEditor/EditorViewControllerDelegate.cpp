@@ -50,7 +50,6 @@ bool EditorViewController::shouldReplaceText(TextRange replaced, const QString& 
 }
 
 void EditorViewController::handleTextDidChange(const TextChange& change) {
-    ++viewRevision_;
     if (syntaxHighlighter_) syntaxHighlighter_->noteEdit(change);
     if (isUpdating_ || !state_) return;
     const bool large = state_->configuration().isLargeDocument;
@@ -88,7 +87,6 @@ void EditorViewController::applyPendingChanges() {
         text = textView_->textContent();
         state_->setText(*text);
         syncedText_ = *text;
-        syncedRevision_ = viewRevision_;
     }
     if (auto selection = std::exchange(pendingSelection_, std::nullopt)) {
         state_->setSelectionRange(selection);

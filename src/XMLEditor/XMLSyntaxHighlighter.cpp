@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 
 extern "C" const TSLanguage* tree_sitter_xml(void);
 
@@ -211,14 +212,24 @@ void XMLSyntaxHighlighter::applyFullStyling(const std::vector<Token>& tokens) {
     didHighlight();
 }
 
-void XMLSyntaxHighlighter::applyTokens(const std::vector<Token>& tokens) {
+void XMLSyntaxHighlighter::applyTokens(const std::vector<Token>& tokens, std::optional<TextRange> clearing) {
+    if (tokens.empty() && !clearing) return;
     ByteWalker walker(*textView_);
+    std::vector<std::pair<int, int>> bytes; // start and end of each token
+    bytes.reserve(tokens.size());
     for (const auto& token : tokens) {
-        if (token.role == SyntaxColorRole::text) continue;
         int start = walker.byteAt(token.utf16Range.location);
-        int end = walker.byteAt(token.utf16Range.end());
-        textView_->setStyle(start, end - start, styleFor(token.role));
+        bytes.emplace_back(start, walker.byteAt(token.utf16Range.end()));
     }
+    int from = bytes.empty() ? INT_MAX : bytes.front().first, to = bytes.empty() ? 0 : bytes.back().second;
+    if (clearing) {
+        from = std::min(from, textView_->byteAt(clearing->location));
+        to = std::max(to, textView_->byteAt(clearing->end()));
+    }
+    XMLTextView::StyleEdit edit(*textView_, from, to, !clearing);
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (tokens[i].role != SyntaxColorRole::text) edit.set(bytes[i].first, bytes[i].second, styleFor(tokens[i].role));
+    edit.commit();
 }
 
 void XMLSyntaxHighlighter::noteEdit(const TextChange& change) {
@@ -233,12 +244,14 @@ void XMLSyntaxHighlighter::noteEdit(const TextChange& change) {
     qsizetype removedEnd = at + change.removedUnits;
     qsizetype delta = change.insertedUnits - change.removedUnits;
     // Tokens the change touched go (their lines are tokenized again); those after it move.
-    std::erase_if(lastTokens_, [&](const Token& t) {
-        return change.removedUnits > 0 ? t.utf16Range.end() > at && t.utf16Range.location < removedEnd
-                                       : t.utf16Range.location < at && t.utf16Range.end() > at;
-    });
-    for (auto& token : lastTokens_)
-        if (token.utf16Range.location >= removedEnd) token.utf16Range.location += delta;
+    auto first = std::lower_bound(lastTokens_.begin(), lastTokens_.end(), at,
+                                  [](const Token& t, qsizetype value) { return t.utf16Range.end() <= value; });
+    auto last = first;
+    while (last != lastTokens_.end() && (change.removedUnits > 0 ? last->utf16Range.location < removedEnd
+                                                                 : last->utf16Range.location < at))
+        ++last;
+    first = lastTokens_.erase(first, last);
+    for (auto it = first; it != lastTokens_.end(); ++it) it->utf16Range.location += delta;
 }
 
 void XMLSyntaxHighlighter::highlightEditedLines(qsizetype startLine, qsizetype endLine) {
@@ -249,11 +262,9 @@ void XMLSyntaxHighlighter::highlightEditedLines(qsizetype startLine, qsizetype e
     }
     auto tokens = tokenizer_.tokenizeLines(ViewLines(*textView_), startLine, endLine);
     TextRange span = tokenizer_.lastPassSpan;
-    // The re-tokenized lines are complete: clear them first, so that a construct the
-    // edit removed loses its colour.
-    int spanStart = textView_->byteAt(span.location);
-    textView_->setStyle(spanStart, textView_->byteAt(span.end()) - spanStart, 0);
-    applyTokens(tokens);
+    // The re-tokenized lines are complete: what they do not colour is plain, so a
+    // construct the edit removed loses its colour.
+    applyTokens(tokens, span);
     mergeTokens(std::move(tokens), span);
     didHighlight();
     scheduleTreeSitterPass();
@@ -266,10 +277,12 @@ void XMLSyntaxHighlighter::mergeTokens(std::vector<Token> tokens, TextRange span
         lo = std::min(lo, tokens.front().utf16Range.location);
         for (const auto& t : tokens) hi = std::max(hi, t.utf16Range.end());
     }
-    std::erase_if(lastTokens_, [&](const Token& t) { return t.utf16Range.end() > lo && t.utf16Range.location < hi; });
-    lastTokens_.insert(std::lower_bound(lastTokens_.begin(), lastTokens_.end(), lo,
-                                        [](const Token& t, qsizetype value) { return t.utf16Range.location < value; }),
-                       tokens.begin(), tokens.end());
+    auto from = std::lower_bound(lastTokens_.begin(), lastTokens_.end(), lo,
+                                 [](const Token& t, qsizetype value) { return t.utf16Range.end() <= value; });
+    auto to = std::lower_bound(from, lastTokens_.end(), hi,
+                               [](const Token& t, qsizetype value) { return t.utf16Range.location < value; });
+    from = lastTokens_.erase(from, to);
+    lastTokens_.insert(from, tokens.begin(), tokens.end());
 }
 
 void XMLSyntaxHighlighter::highlightViewport() {
@@ -281,6 +294,10 @@ void XMLSyntaxHighlighter::highlightViewport() {
     auto state = std::size_t(line) < tokenizer_.lineStates.size() ? tokenizer_.lineStates[std::size_t(line)]
                                                                   : XMLLineTokenizer::LineState::normal();
     std::vector<Token> tokens;
+    // The visible lines' tokens give all their colour: plain text in between.
+    int firstByte = textView_->lineStartByte(first);
+    int lastByte = last + 1 < lineCount ? textView_->lineStartByte(last + 1) : textView_->byteLength();
+    XMLTextView::StyleEdit edit(*textView_, firstByte, lastByte, false);
     for (; line <= last; ++line) {
         int start = textView_->lineStartByte(line);
         int end = line + 1 < lineCount ? textView_->lineStartByte(line + 1) : textView_->byteLength();
@@ -289,15 +306,15 @@ void XMLSyntaxHighlighter::highlightViewport() {
         tokens.clear();
         state = XMLLineTokenizer::tokenizeLine(text, state, 0, tokens);
         if (line < first) continue;
-        textView_->setStyle(start, end - start, 0);
         Platform::TextPosition at;
         for (const auto& token : tokens) {
             auto from = Platform::TextOffsets::advance(bytes, at, std::size_t(token.utf16Range.location), Platform::TextUnit::utf16);
             auto to = Platform::TextOffsets::advance(bytes, from, std::size_t(token.utf16Range.end()), Platform::TextUnit::utf16);
-            textView_->setStyle(start + int(from.byte), int(to.byte - from.byte), styleFor(token.role));
+            edit.set(start + int(from.byte), start + int(to.byte), styleFor(token.role));
             at = to;
         }
     }
+    edit.commit();
     didHighlight();
 }
 
@@ -356,21 +373,21 @@ void XMLSyntaxHighlighter::applyTreeHighlights(const std::shared_ptr<const Synta
         if (isProtected(token.role) && token.utf16Range.end() > range.location && token.utf16Range.location < range.end())
             protectedRanges.push_back(token.utf16Range);
     ByteWalker walker(*textView_);
+    XMLTextView::StyleEdit edit(*textView_, textView_->byteAt(range.location), textView_->byteAt(range.end()), true);
     for (const auto& [capture, style] : collectCaptures(*tree, range, length)) {
         auto inside = std::upper_bound(protectedRanges.begin(), protectedRanges.end(), capture.location,
                                        [](qsizetype value, const TextRange& r) { return value < r.location; });
         if (inside != protectedRanges.begin() && std::prev(inside)->end() >= capture.end()) continue;
         int start = walker.byteAt(capture.location);
-        int end = walker.byteAt(capture.end());
-        textView_->setStyle(start, end - start, style);
+        edit.set(start, walker.byteAt(capture.end()), style);
     }
+    edit.commit();
     didHighlight();
 }
 
 void XMLSyntaxHighlighter::nudgeViewport() {
     if (!textView_) return;
     textView_->viewport()->update();
-    textView_->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
 }
 
 bool XMLSyntaxHighlighter::isInsideNonCompletingToken(qsizetype offset) const {

@@ -112,7 +112,8 @@ private:
     void scheduleTreeSitterPass();
     void startTreeSitterPass();
     void applyFullStyling(const std::vector<XMLLineTokenizer::Token>& tokens);
-    void applyTokens(const std::vector<XMLLineTokenizer::Token>& tokens);
+    // Colours tokens; with a range to clear, everything else in it becomes plain text.
+    void applyTokens(const std::vector<XMLLineTokenizer::Token>& tokens, std::optional<TextRange> clearing = std::nullopt);
     void mergeTokens(std::vector<XMLLineTokenizer::Token> tokens, TextRange span);
     TextRange visibleRange() const;
     void didHighlight();

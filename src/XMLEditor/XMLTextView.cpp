@@ -1,5 +1,6 @@
 #include "XMLEditor/XMLTextView.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -8,56 +9,89 @@ namespace XMLEditor {
 
 namespace {
 constexpr std::size_t anchorStride = 4096;
+
+// The text view's accessible interface. The widget library's own one turns every
+// caret move and insertion into a count of the characters from the start of the
+// document, which makes typing in a large document cost a walk over it per key;
+// this one presents the view as an editable text widget without that.
+QAccessibleInterface* accessibleTextView(const QString&, QObject* object) {
+    auto* view = qobject_cast<XMLTextView*>(object);
+    return view ? new QAccessibleWidget(view, QAccessible::EditableText) : nullptr;
 }
+} // namespace
 
 XMLTextView::XMLTextView(QWidget* parent) : QsciScintilla(parent) {
+    // Installed after the base class installed its own, so it is asked first.
+    static const bool accessibilityInstalled = [] {
+        QAccessible::installFactory(accessibleTextView);
+        return true;
+    }();
+    (void)accessibilityInstalled;
     SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
     SendScintilla(SCI_SETEOLMODE, SC_EOL_LF);
     SendScintilla(SCI_SETLEXER, SCLEX_CONTAINER);
-    SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_MOD_BEFOREDELETE |
-                                           SC_PERFORMED_USER | SC_PERFORMED_UNDO | SC_PERFORMED_REDO);
+    // Changes are taken from the notifications sent before them. The ones sent after
+    // a change also reach the widget's accessibility support, which counts the
+    // characters from the start of the text for each of them: typing in the middle of a
+    // large document would cost a walk over half of it per keystroke.
+    // (The mask is matched against the whole type, flags included, so it names no flag.)
+    SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char* text, int length, int linesAdded, int, int, int, int, int) {
-                modified(position, type, text, length, linesAdded);
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                aboutToChange(position, type, length);
             });
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { checkSelection(); });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
+        flushChanges();
+        checkSelection();
+    });
+    flushTimer_.setSingleShot(true);
+    flushTimer_.setInterval(0);
+    connect(&flushTimer_, &QTimer::timeout, this, &XMLTextView::flushChanges);
 }
 
-void XMLTextView::modified(int position, int type, const char* text, int length, int linesAdded) {
-    if (type & SC_MOD_BEFOREDELETE) {
-        // The removed text is still there: count its line feeds now.
-        pendingDeletedLines_ = 0;
-        for (char c : bytes(position, length)) pendingDeletedLines_ += c == '\n';
-        return;
-    }
-    bool inserted = type & SC_MOD_INSERTTEXT;
-    if (!inserted && !(type & SC_MOD_DELETETEXT)) return;
-    TextChange change;
+void XMLTextView::aboutToChange(int position, int type, int length) {
+    bool inserting = type & SC_MOD_BEFOREINSERT;
+    if (!inserting && !(type & SC_MOD_BEFOREDELETE)) return;
+    flushChanges(); // the change before this one is complete
+    PendingChange pending;
+    TextChange& change = pending.change;
     change.position = position;
     change.line = lineOfByte(position);
     change.isUndoOrRedo = type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO);
-    std::ptrdiff_t units = -1;
-    if (text) units = std::ptrdiff_t(Platform::TextOffsets::utf16Count(std::string_view(text, std::size_t(length))));
-    if (inserted) {
-        change.insertedBytes = length;
-        change.insertedUnits = units;
-        change.insertedLines = linesAdded;
+    if (inserting) {
+        change.insertedBytes = length; // its units and lines are counted once it is in
     } else {
+        // Text about to be removed is still in the document.
+        std::string_view removed = bytes(position, length);
         change.removedBytes = length;
-        change.removedUnits = units;
-        change.removedLines = pendingDeletedLines_;
+        change.removedUnits = qsizetype(Platform::TextOffsets::utf16Count(removed));
+        change.removedLines = int(std::count(removed.begin(), removed.end(), '\n'));
+        pending.scalars = qsizetype(Platform::TextOffsets::scalarCount(removed));
     }
-    pendingDeletedLines_ = 0;
+    pendingChange_ = pending;
+    flushTimer_.start(); // for changes made outside any event of the view
+}
+
+void XMLTextView::flushChanges() {
+    if (!pendingChange_) return;
+    PendingChange pending = *std::exchange(pendingChange_, std::nullopt);
+    flushTimer_.stop();
+    TextChange& change = pending.change;
+    if (change.insertedBytes > 0) {
+        std::string_view inserted = bytes(change.position, change.insertedBytes);
+        change.insertedUnits = qsizetype(Platform::TextOffsets::utf16Count(inserted));
+        change.insertedLines = int(std::count(inserted.begin(), inserted.end(), '\n'));
+        pending.scalars = qsizetype(Platform::TextOffsets::scalarCount(inserted));
+    }
     // Keep the anchors true: those before the change stay, those inside removed
     // text go, those after it move by the change in both units.
     if (!anchors_.empty()) {
-        if (!text) {
-            anchors_.clear();
-        } else {
-            std::string_view changed(text, std::size_t(length));
+        bool inserted = change.insertedBytes > 0;
+        qsizetype units = inserted ? change.insertedUnits : change.removedUnits;
+        {
             std::ptrdiff_t sign = inserted ? 1 : -1;
-            std::ptrdiff_t scalars = std::ptrdiff_t(Platform::TextOffsets::scalarCount(changed));
-            std::size_t at = std::size_t(position);
+            std::ptrdiff_t length = inserted ? change.insertedBytes : change.removedBytes;
+            std::size_t at = std::size_t(change.position);
             std::erase_if(anchors_, [&](const Platform::TextPosition& p) {
                 return !inserted && p.byte > at && p.byte < at + std::size_t(length);
             });
@@ -65,11 +99,36 @@ void XMLTextView::modified(int position, int type, const char* text, int length,
                 if (p.byte <= at) continue;
                 p.byte = std::size_t(std::ptrdiff_t(p.byte) + sign * length);
                 p.utf16 = std::size_t(std::ptrdiff_t(p.utf16) + sign * units);
-                p.scalar = std::size_t(std::ptrdiff_t(p.scalar) + sign * scalars);
+                p.scalar = std::size_t(std::ptrdiff_t(p.scalar) + sign * pending.scalars);
             }
         }
     }
     emit textDidChange(change);
+}
+
+QVariant XMLTextView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query != Qt::ImSurroundingText && query != Qt::ImCursorPosition && query != Qt::ImAnchorPosition)
+        return QsciScintilla::inputMethodQuery(query);
+    long caret = SendScintilla(SCI_GETCURRENTPOS);
+    int line = lineOfByte(int(caret));
+    int start = lineStartByte(line);
+    int end = int(SendScintilla(SCI_GETLINEENDPOSITION, long(line)));
+    std::string_view text = bytes(start, end - start);
+    auto unitsTo = [&](long position) {
+        auto within = std::size_t(std::clamp<long>(position - start, 0, end - start));
+        return int(Platform::TextOffsets::convert(text, within, Platform::TextUnit::byte, Platform::TextUnit::utf16));
+    };
+    switch (query) {
+    case Qt::ImSurroundingText: return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    case Qt::ImCursorPosition: return unitsTo(caret);
+    default: return unitsTo(SendScintilla(SCI_GETANCHOR));
+    }
+}
+
+bool XMLTextView::event(QEvent* event) {
+    bool handled = QsciScintilla::event(event);
+    flushChanges();
+    return handled;
 }
 
 void XMLTextView::ensureAnchors() const {
@@ -113,11 +172,17 @@ Platform::TextPosition XMLTextView::walk(Platform::TextPosition from, std::size_
     return {from.byte + local.byte, from.scalar + local.scalar, from.utf16 + local.utf16};
 }
 
+QString XMLTextView::textContent() const {
+    std::string_view all = bytes(); // read in place, without a copy of the bytes
+    return QString::fromUtf8(all.data(), qsizetype(all.size()));
+}
+
 qsizetype XMLTextView::utf16Length() const { return utf16At(byteLength()); }
 
 void XMLTextView::setTextWithoutUndo(const QString& newText) {
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     setText(newText);
+    flushChanges();
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     anchors_.clear();
@@ -130,6 +195,7 @@ void XMLTextView::replaceRange(TextRange range, const QString& newText) {
     SendScintilla(SCI_SETTARGETRANGE, long(start), long(end));
     SendScintilla(SCI_REPLACETARGET, uintptr_t(utf8.size()), utf8.constData());
     SendScintilla(SCI_ENDUNDOACTION);
+    flushChanges();
 }
 
 TextRange XMLTextView::selectedRange() const {
@@ -180,6 +246,34 @@ void XMLTextView::setStyle(int startByte, int length, int style) {
     SendScintilla(SCI_SETSTYLING, long(length), long(style));
 }
 
+XMLTextView::StyleEdit::StyleEdit(XMLTextView& view, int start, int end, bool keepPresentStyles)
+    : view_(view), start_(std::max(start, 0)) {
+    end = std::min(end, view.byteLength());
+    if (end <= start_) return;
+    styles_.assign(std::size_t(end - start_), '\0');
+    if (!keepPresentStyles) return;
+    std::string styled(2 * styles_.size() + 2, '\0'); // character and style, interleaved
+    // Scintilla's text-range record (its header is not installed): two positions and a buffer.
+    struct {
+        long cpMin, cpMax;
+        char* text;
+    } range{start_, end, styled.data()};
+    view.SendScintilla(SCI_GETSTYLEDTEXT, 0UL, static_cast<void*>(&range));
+    for (std::size_t i = 0; i < styles_.size(); ++i) styles_[i] = styled[2 * i + 1];
+}
+
+void XMLTextView::StyleEdit::set(int from, int to, int style) {
+    from = std::max(from - start_, 0);
+    to = std::min(to - start_, int(styles_.size()));
+    if (from < to) std::fill(styles_.begin() + from, styles_.begin() + to, char(style));
+}
+
+void XMLTextView::StyleEdit::commit() {
+    if (styles_.empty()) return;
+    view_.SendScintilla(SCI_STARTSTYLING, long(start_), 0L);
+    view_.SendScintilla(SCI_SETSTYLINGEX, uintptr_t(styles_.size()), styles_.data());
+}
+
 void XMLTextView::checkSelection() {
     std::pair<long, long> selection{SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND)};
     if (selection == lastSelection_) return;
@@ -195,6 +289,7 @@ void XMLTextView::keyPressEvent(QKeyEvent* event) {
     else if (event->key() == Qt::Key_Tab && !command) typed = QStringLiteral("\t");
     else if (!command && !event->text().isEmpty() && event->text()[0].isPrint()) typed = event->text();
     if (!typed.isEmpty() && shouldInsertTypedText) {
+        flushChanges();
         if (!shouldInsertTypedText(selectedRange(), typed)) {
             checkSelection();
             return;
@@ -202,31 +297,37 @@ void XMLTextView::keyPressEvent(QKeyEvent* event) {
         if (typed == u"\t") {
             // A tab goes in as a tab character; Scintilla's own Tab would indent.
             replaceSelectedText(typed);
+            flushChanges();
             checkSelection();
             return;
         }
     }
     QsciScintilla::keyPressEvent(event);
+    flushChanges();
     checkSelection();
 }
 
 void XMLTextView::mousePressEvent(QMouseEvent* event) {
     QsciScintilla::mousePressEvent(event);
+    flushChanges();
     checkSelection();
 }
 
 void XMLTextView::mouseReleaseEvent(QMouseEvent* event) {
     QsciScintilla::mouseReleaseEvent(event);
+    flushChanges();
     checkSelection();
 }
 
 void XMLTextView::mouseMoveEvent(QMouseEvent* event) {
     QsciScintilla::mouseMoveEvent(event);
+    flushChanges();
     checkSelection();
 }
 
 void XMLTextView::inputMethodEvent(QInputMethodEvent* event) {
     QsciScintilla::inputMethodEvent(event);
+    flushChanges();
     checkSelection();
 }
 

@@ -6,7 +6,11 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QTimer>
+
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,7 +46,7 @@ public:
     std::function<bool(QKeyEvent*)> keyMonitor;
 
     // The text, as the editor sees it.
-    QString textContent() const { return text(); }
+    QString textContent() const;
     qsizetype utf16Length() const;
     // Replaces everything without an undo step; the undo history is emptied, since its
     // steps no longer fit the text.
@@ -66,12 +70,31 @@ public:
     std::pair<int, int> visibleLines() const;
     void setStyle(int startByte, int length, int style);
 
+    // Styles for a byte range, written to the view in one call on commit: Scintilla
+    // lays the touched lines out again for every styling call, so colours are
+    // collected first. It starts from the range's present styles, or from plain text.
+    class StyleEdit {
+    public:
+        StyleEdit(XMLTextView& view, int start, int end, bool keepPresentStyles);
+        void set(int from, int to, int style);
+        void commit();
+
+    private:
+        XMLTextView& view_;
+        int start_;
+        std::string styles_;
+    };
+
     Platform::TextPosition positionAtByte(int byte) const;
     Platform::TextPosition positionAtUTF16(qsizetype utf16) const;
     // A later position, walking from a known one.
     Platform::TextPosition walk(Platform::TextPosition from, std::size_t target, Platform::TextUnit unit) const;
     int byteAt(qsizetype utf16) const { return int(positionAtUTF16(utf16).byte); }
     qsizetype utf16At(int byte) const { return qsizetype(positionAtByte(byte).utf16); }
+
+    // Reports a change that is complete but not yet reported (changes are reported
+    // at the end of the view's event that made them, or on the next turn).
+    void flushChanges();
 
 signals:
     // After any change of the text, including the view's own.
@@ -85,14 +108,27 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
+    // The input method's context is the caret's line. (The base class hands it the
+    // caret's whole paragraph, which in a document without blank lines is the whole
+    // text, copied on every caret move.)
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
-    void modified(int position, int type, const char* text, int length, int linesAdded);
+    struct PendingChange {
+        TextChange change;
+        qsizetype scalars = 0;
+    };
+    void aboutToChange(int position, int type, int length);
     void checkSelection();
     void ensureAnchors() const;
 
     mutable std::vector<Platform::TextPosition> anchors_; // sorted; empty when it must be rebuilt
     std::pair<long, long> lastSelection_{0, 0};
-    int pendingDeletedLines_ = 0;
+    std::optional<PendingChange> pendingChange_;
+    QTimer flushTimer_;
 };
 
 } // namespace XMLEditor

@@ -135,6 +135,7 @@ TEST(XMLSyntaxHighlighter, UTF16AndBytePositionsAgreeAroundASurrogatePair) {
     // Edits keep the stored tokens in step with the text, pair or no pair.
     QObject::connect(&f.view, &XMLTextView::textDidChange, &highlighter, &XMLSyntaxHighlighter::noteEdit);
     f.view.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "\xF0\x9F\x98\x80");
+    f.view.flushChanges();
     const auto& tokens = highlighter.lastTokens();
     EXPECT_EQ(tokens.front().utf16Range, (TextRange{2, 1}));
     EXPECT_NE(std::find(tokens.begin(), tokens.end(), XMLLineTokenizer::Token{SyntaxColorRole::element, {b + 3, 1}}),
