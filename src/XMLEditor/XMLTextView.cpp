@@ -87,20 +87,18 @@ void XMLTextView::flushChanges() {
     // text go, those after it move by the change in both units.
     if (!anchors_.empty()) {
         bool inserted = change.insertedBytes > 0;
-        qsizetype units = inserted ? change.insertedUnits : change.removedUnits;
-        {
-            std::ptrdiff_t sign = inserted ? 1 : -1;
-            std::ptrdiff_t length = inserted ? change.insertedBytes : change.removedBytes;
-            std::size_t at = std::size_t(change.position);
-            std::erase_if(anchors_, [&](const Platform::TextPosition& p) {
-                return !inserted && p.byte > at && p.byte < at + std::size_t(length);
-            });
-            for (auto& p : anchors_) {
-                if (p.byte <= at) continue;
-                p.byte = std::size_t(std::ptrdiff_t(p.byte) + sign * length);
-                p.utf16 = std::size_t(std::ptrdiff_t(p.utf16) + sign * units);
-                p.scalar = std::size_t(std::ptrdiff_t(p.scalar) + sign * pending.scalars);
-            }
+        std::ptrdiff_t sign = inserted ? 1 : -1;
+        std::ptrdiff_t length = inserted ? change.insertedBytes : change.removedBytes;
+        std::ptrdiff_t units = inserted ? change.insertedUnits : change.removedUnits;
+        std::size_t at = std::size_t(change.position);
+        std::erase_if(anchors_, [&](const Platform::TextPosition& p) {
+            return !inserted && p.byte > at && p.byte < at + std::size_t(length);
+        });
+        for (auto& p : anchors_) {
+            if (p.byte <= at) continue;
+            p.byte = std::size_t(std::ptrdiff_t(p.byte) + sign * length);
+            p.utf16 = std::size_t(std::ptrdiff_t(p.utf16) + sign * units);
+            p.scalar = std::size_t(std::ptrdiff_t(p.scalar) + sign * pending.scalars);
         }
     }
     emit textDidChange(change);
@@ -238,12 +236,6 @@ std::pair<int, int> XMLTextView::visibleLines() const {
     int first = int(SendScintilla(SCI_DOCLINEFROMVISIBLE, firstVisible));
     int last = int(SendScintilla(SCI_DOCLINEFROMVISIBLE, firstVisible + onScreen));
     return {first, std::max(first, last)};
-}
-
-void XMLTextView::setStyle(int startByte, int length, int style) {
-    if (length <= 0) return;
-    SendScintilla(SCI_STARTSTYLING, long(startByte), 0L);
-    SendScintilla(SCI_SETSTYLING, long(length), long(style));
 }
 
 XMLTextView::StyleEdit::StyleEdit(XMLTextView& view, int start, int end, bool keepPresentStyles)

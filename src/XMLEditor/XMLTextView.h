@@ -68,7 +68,6 @@ public:
     int editorLineCount() const;
     // The document lines in view, first to last.
     std::pair<int, int> visibleLines() const;
-    void setStyle(int startByte, int length, int style);
 
     // Styles for a byte range, written to the view in one call on commit: Scintilla
     // lays the touched lines out again for every styling call, so colours are

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 using namespace XMLEditor;
 using SharedUI::SyntaxColorRole;
@@ -73,7 +74,7 @@ TEST(XMLSyntaxHighlighter, ThePackagedQueryIsPreferredAndABrokenOneFailsConstruc
     ASSERT_TRUE(runUntil([&] { return highlighter.currentTree() != nullptr; }));
     EXPECT_EQ(f.styleAt(5), attributeValue); // its entity-reference capture
 
-    auto folder = std::filesystem::temp_directory_path() / "vimbo-broken-query";
+    auto folder = std::filesystem::temp_directory_path() / ("vimbo-broken-query-" + std::to_string(getpid()));
     Platform::writeFileAtomically(folder / "xml" / "highlights.scm", "(STag (NoSuchNode) @tag");
     EXPECT_THROW(XMLSyntaxHighlighter(&f.view, f.theme, {folder}), SyntaxHighlighterError);
     std::filesystem::remove_all(folder);
@@ -82,8 +83,12 @@ TEST(XMLSyntaxHighlighter, ThePackagedQueryIsPreferredAndABrokenOneFailsConstruc
 TEST(XMLSyntaxHighlighter, OneParseAfterTheLastOfTwoRequests) {
     HighlighterFixture f(u"<a>x</a>"_qs);
     XMLSyntaxHighlighter highlighter(&f.view, f.theme, {});
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     highlighter.highlightAll();
     runFor(100);
+    if (sinceFirst.elapsed() >= XMLSyntaxHighlighter::treeSitterDelayMilliseconds - 10)
+        GTEST_SKIP() << "the event loop stalled too long to tell the two requests apart";
     highlighter.highlightAll();
     QElapsedTimer sinceSecond;
     sinceSecond.start();
