@@ -21,6 +21,8 @@ packages=(
   libqscintilla2-qt6-dev
   libtree-sitter-dev
   fonts-dejavu-core
+  libcurl4-openssl-dev
+  libssl-dev
 )
 
 # The editor's grammar is fetched with npm at configure time; a machine whose Node.js

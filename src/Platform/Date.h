@@ -14,6 +14,11 @@ struct Date {
     // 2001-01-01 00:00:00 UTC in seconds since the Unix epoch.
     static constexpr double referenceDateUnixTime = 978307200;
 
+    static Date now() {
+        using namespace std::chrono;
+        return Date{duration<double>(system_clock::now().time_since_epoch()).count() - referenceDateUnixTime};
+    }
+
     std::chrono::sys_time<std::chrono::duration<double>> systemTime() const {
         return std::chrono::sys_time<std::chrono::duration<double>>(
             std::chrono::duration<double>(referenceDateUnixTime + secondsSinceReferenceDate));

@@ -76,6 +76,12 @@ std::string fileURL(const std::filesystem::path& path) {
     return "file://" + percentEncoded(standardizedPath(path).native(), "-._~/");
 }
 
+std::string folderURL(const std::filesystem::path& folder) {
+    std::string url = fileURL(folder);
+    if (!url.ends_with('/')) url.push_back('/');
+    return url;
+}
+
 std::optional<std::filesystem::path> filePath(std::string_view url) {
     if (!hasURIScheme(url, "file")) return std::nullopt;
     std::string_view rest = url.substr(5);

@@ -48,3 +48,21 @@ TEST(PercentEncoding, DecodingRefusesBrokenEscapesAndNonUTF8) {
     };
     for (const auto& c : cases) EXPECT_EQ(percentDecoded(c.text), c.decoded) << c.text;
 }
+
+TEST(FileURL, FoldersEndInASlashSoThatReferencesStayInside) {
+    struct Case {
+        const char* path;
+        const char* file;
+        const char* folder;
+    } cases[] = {
+        {"/p/docs", "file:///p/docs", "file:///p/docs/"},
+        {"/p/docs/", "file:///p/docs", "file:///p/docs/"},
+        {"/p/my docs/../x", "file:///p/x", "file:///p/x/"},
+        {"/", "file:///", "file:///"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fileURL(c.path), c.file) << c.path;
+        EXPECT_EQ(folderURL(c.path), c.folder) << c.path;
+    }
+    EXPECT_EQ(filePath(folderURL("/p/my docs")), std::filesystem::path("/p/my docs/"));
+}
