@@ -16,6 +16,11 @@ FileError::FileError(std::filesystem::path path, int code, const std::string& re
                          (access == Access::read ? "read: " : "written: ") + reason),
       path_(std::move(path)), code_(code) {}
 
+bool isRegularFile(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
 std::string readFile(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

@@ -22,6 +22,10 @@ private:
     int code_;
 };
 
+// Whether a regular file, or a link to one, is at the path; a path that cannot be
+// looked at has none.
+bool isRegularFile(const std::filesystem::path& path);
+
 // The whole file's bytes.
 std::string readFile(const std::filesystem::path& path);
 // The whole file as UTF-8 text; other bytes are a FileError.

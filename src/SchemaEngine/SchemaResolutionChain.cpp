@@ -1,0 +1,83 @@
+#include "SchemaEngine/SchemaResolutionChain.h"
+
+#include "SchemaEngine/SchemaLocation.h"
+
+#include "Platform/FileIO.h"
+#include "Platform/FileURL.h"
+#include "Platform/URIReference.h"
+
+namespace SchemaEngine {
+
+namespace fs = std::filesystem;
+
+SchemaResolutionChain::SchemaResolutionChain(std::optional<XMLCatalogResolver> catalogResolver,
+                                             std::shared_ptr<SchemaCacheManager> cacheManager,
+                                             bool remoteDownloadEnabled, BuiltInLookup builtInLookup,
+                                             const Platform::Sandbox& sandbox, Platform::Logger::Sink logSink)
+    : catalogResolver_(std::move(catalogResolver)), cacheManager_(std::move(cacheManager)),
+      remoteDownloadEnabled_(remoteDownloadEnabled), builtInLookup_(std::move(builtInLookup)), sandbox_(sandbox),
+      logger_("com.tarvik.XMLVimbo.SchemaEngine", "SchemaResolutionChain", std::move(logSink)) {}
+
+SchemaResolutionChain::ResolveResult SchemaResolutionChain::resolve(std::string_view location,
+                                                                    const std::optional<fs::path>& baseFolder) const {
+    if (auto local = resolveLocalFile(location, baseFolder)) return *local;
+    if (auto catalog = resolveViaCatalog(location)) return *catalog;
+    if (auto builtIn = builtInLookup_ ? builtInLookup_(location) : std::nullopt) {
+        logger_.debug("Resolved via built-in: " + std::string(location));
+        return Resolved{*builtIn};
+    }
+    return resolveRemote(location);
+}
+
+std::optional<SchemaResolutionChain::ResolveResult>
+SchemaResolutionChain::resolveLocalFile(std::string_view location, const std::optional<fs::path>& baseFolder) const {
+    auto url = schemaLocationURL(location, baseFolder ? std::optional(Platform::folderURL(*baseFolder)) : std::nullopt);
+    auto file = url ? existingSchemaFile(*url) : std::nullopt;
+    if (!file) return std::nullopt;
+    logger_.debug("Resolved via local file: " + std::string(location));
+    return Resolved{*file};
+}
+
+std::optional<SchemaResolutionChain::ResolveResult>
+SchemaResolutionChain::resolveViaCatalog(std::string_view location) const {
+    auto file = catalogResolver_ ? catalogResolver_->resolve(location) : std::nullopt;
+    if (!file || !Platform::isRegularFile(*file)) return std::nullopt;
+    logger_.debug("Resolved via catalog: " + std::string(location));
+    return Resolved{*file};
+}
+
+SchemaResolutionChain::ResolveResult SchemaResolutionChain::resolveRemote(std::string_view location) const {
+    const std::string text(location);
+    auto url = Platform::URIReference::parse(location);
+    if (!url || !(url->hasScheme("http") || url->hasScheme("https"))) {
+        logger_.debug("Schema not resolved: " + text);
+        return NotFound{};
+    }
+    if (!cacheManager_) {
+        if (remoteDownloadEnabled_) return NotFound{};
+        return DownloadDisabled{};
+    }
+    if (remoteDownloadEnabled_) {
+        try {
+            auto file = cacheManager_->fetchSchema(text);
+            logger_.debug("Resolved via cache/download: " + text);
+            return Resolved{file};
+        } catch (const std::exception& error) {
+            logger_.error("Download failed for " + text + ": " + error.what());
+            return DownloadFailed{std::current_exception(), error.what()};
+        }
+    }
+    if (auto file = cacheManager_->cachedFileURL(text)) {
+        logger_.debug("Resolved via cache (download disabled): " + text);
+        return Resolved{*file};
+    }
+    return DownloadDisabled{};
+}
+
+std::optional<fs::path> SchemaResolutionChain::catalogURL(std::string_view text) const {
+    if (auto file = catalogResolver_ ? catalogResolver_->resolve(text) : std::nullopt)
+        if (Platform::isRegularFile(*file)) return file;
+    return builtInLookup_ ? builtInLookup_(text) : std::nullopt;
+}
+
+} // namespace SchemaEngine
