@@ -1,5 +1,6 @@
 #include "SchemaEngine/SchemaResolutionChain.h"
 
+#include "SchemaEngine/SchemaImportError.h"
 #include "SchemaEngine/SchemaLocation.h"
 
 #include "Platform/FileIO.h"
@@ -78,6 +79,40 @@ std::optional<fs::path> SchemaResolutionChain::catalogURL(std::string_view text)
     if (auto file = catalogResolver_ ? catalogResolver_->resolve(text) : std::nullopt)
         if (Platform::isRegularFile(*file)) return file;
     return builtInLookup_ ? builtInLookup_(text) : std::nullopt;
+}
+
+std::string SchemaResolutionChain::loadSchemaData(const std::string& url) const {
+    auto read = [this](const std::optional<fs::path>& file) -> std::optional<std::string> {
+        if (!file) return std::nullopt;
+        try {
+            return sandbox_.readFile(*file);
+        } catch (const Platform::FileError&) {
+            return std::nullopt;
+        }
+    };
+    if (auto bytes = read(Platform::filePath(url))) return *bytes;
+
+    auto reference = Platform::URIReference::parse(url);
+    std::string lastComponent;
+    if (reference) {
+        lastComponent = reference->lastPathComponent();
+        lastComponent = Platform::percentDecoded(lastComponent).value_or(lastComponent);
+    }
+    auto ask = [&](const auto& lookup) -> std::optional<std::string> {
+        if (auto bytes = read(lookup(url))) return bytes;
+        if (lastComponent.empty()) return std::nullopt;
+        return read(lookup(lastComponent));
+    };
+    if (catalogResolver_)
+        if (auto bytes = ask([this](std::string_view text) { return catalogResolver_->resolve(text); })) return *bytes;
+    if (builtInLookup_)
+        if (auto bytes = ask(builtInLookup_)) return *bytes;
+
+    if (reference && (reference->hasScheme("http") || reference->hasScheme("https")) && cacheManager_) {
+        if (auto bytes = cacheManager_->cachedData(url)) return *bytes;
+        if (remoteDownloadEnabled_) return Platform::readFile(cacheManager_->fetchSchema(url));
+    }
+    throw SchemaImportError::fileNotAccessible(url);
 }
 
 } // namespace SchemaEngine

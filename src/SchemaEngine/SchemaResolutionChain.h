@@ -71,6 +71,17 @@ public:
     // the built-in lookup's answer. Writes nothing to the log.
     std::optional<std::filesystem::path> catalogURL(std::string_view text) const;
 
+    // The bytes of the schema at a URL (a "file:" URL, or http or https), for the
+    // import resolver's loader. The first source that gives bytes wins: a local file
+    // at the URL itself; the catalogs' file for the whole URL, then for its last path
+    // component; the same two asks of the built-in lookup; then, for http and https
+    // only, a fresh cached copy or, with downloads on, a download. Local files are
+    // read only where the sandbox allows, and one that cannot be read is passed
+    // over. Fails with SchemaImportError fileNotAccessible when no source gives
+    // bytes; a download's failure, or a failure to read the file it wrote, is passed
+    // on unchanged.
+    std::string loadSchemaData(const std::string& url) const;
+
     const std::optional<XMLCatalogResolver>& catalogResolver() const { return catalogResolver_; }
     const std::shared_ptr<SchemaCacheManager>& cacheManager() const { return cacheManager_; }
     bool remoteDownloadEnabled() const { return remoteDownloadEnabled_; }

@@ -1,5 +1,7 @@
 #include "SchemaEngine/SchemaCacheError.h"
 #include "SchemaEngine/SchemaEngineModule.h"
+#include "SchemaEngine/SchemaImportError.h"
+#include "SchemaEngine/SchemaImportResolver.h"
 #include "SchemaEngine/SchemaResolutionChain.h"
 
 #include "SchemaEngineTestSupport.h"
@@ -7,6 +9,8 @@
 
 #include "Platform/FileIO.h"
 #include "Platform/FileURL.h"
+
+#include "XMLApiKit/XSDParser.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +52,7 @@ struct ChainFixture : ::testing::Test {
     }};
     const std::string remote = server.url("/types.xsd");
     std::map<std::string, fs::path> shipped;
+    Platform::Sandbox sandbox;
 
     fs::path documents() const { return root / "p/docs"; }
 
@@ -59,6 +64,8 @@ struct ChainFixture : ::testing::Test {
         fs::create_directories(root / "p/docs/folder.xsd");
         root.write("catalog/types.xsd", "catalog");
         root.write("catalog/remote.xsd", "catalog of the remote");
+        root.write("shipped/gone.xsd", "shipped");
+        root.write("shipped/whole.xsd", "shipped by its URL");
         root.write("catalog/catalog.xml", "<catalog>"
                                           "<uri name=\"types.xsd\" uri=\"types.xsd\"/>"
                                           "<uri name=\"" + remote + "\" uri=\"remote.xsd\"/>"
@@ -68,7 +75,9 @@ struct ChainFixture : ::testing::Test {
         shipped = {{"types.xsd", root / "shipped/types.xsd"},
                    {remote, root / "shipped/remote.xsd"},
                    {"gone.xsd", root / "shipped/gone.xsd"},
-                   {"urn:shipped", root / "shipped/namespace.xsd"}};
+                   {"urn:shipped", root / "shipped/namespace.xsd"},
+                   {"http://shipped.example/whole.xsd", root / "shipped/whole.xsd"}};
+        sandbox.grantFolder(root.path());
     }
 
     std::shared_ptr<SchemaCacheManager> cache() {
@@ -85,7 +94,7 @@ struct ChainFixture : ::testing::Test {
         };
         return Chain(catalogs ? XMLCatalogResolver::load({root / "catalog/catalog.xml"}) : std::nullopt,
                      std::move(cacheManager), downloads, builtIn ? Chain::BuiltInLookup(lookup) : nullptr,
-                     Platform::Sandbox::shared(), log.sink());
+                     sandbox, log.sink());
     }
 
     std::size_t requests() const { return server.requests().size(); }
@@ -244,4 +253,85 @@ TEST_F(ChainFixture, OnlyHTTPAndHTTPSLocationsReachTheCache) {
     EXPECT_EQ(describe(chain(false, false, nullptr, false).resolve(remote, std::nullopt)), "downloadDisabled");
     EXPECT_EQ(log.lines().size(), lines);
     EXPECT_EQ(requests(), 1u);
+}
+
+namespace {
+
+// The URL that loadSchemaData fails for with fileNotAccessible, or what else it threw.
+std::string notAccessible(const Chain& chain, const std::string& url) {
+    try {
+        return "bytes: " + chain.loadSchemaData(url);
+    } catch (const SchemaImportError& error) {
+        return error == SchemaImportError::fileNotAccessible(url) ? "fileNotAccessible" : error.description();
+    }
+}
+
+} // namespace
+
+TEST_F(ChainFixture, LoadsSchemaBytesFromTheFileTheCatalogsTheShippedSchemasThenTheCache) {
+    auto cacheManager = cache();
+    auto everything = chain(true, true, cacheManager);
+    struct Case {
+        const char* source;
+        std::string url;
+        std::string bytes;
+    } cases[] = {
+        {"the file itself", Platform::fileURL(documents() / "types.xsd"), "local"},
+        {"the catalog, by the whole URL", remote, "catalog of the remote"},
+        {"the catalog, by the last path component", Platform::fileURL(root / "elsewhere/types.xsd"), "catalog"},
+        {"the shipped schemas, by the whole URL", "http://shipped.example/whole.xsd", "shipped by its URL"},
+        // The catalog's file for it is gone, so the shipped one is read.
+        {"the shipped schemas, by the last path component", Platform::fileURL(root / "elsewhere/gone.xsd"),
+         "shipped"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(everything.loadSchemaData(c.url), c.bytes) << c.source;
+    EXPECT_EQ(requests(), 0u);
+
+    // The cache: a fresh copy, else a download while downloads are on.
+    auto cacheOnly = chain(false, false, cacheManager);
+    cacheManager->storeSchema("cached", remote);
+    EXPECT_EQ(cacheOnly.loadSchemaData(remote), "cached");
+    EXPECT_EQ(requests(), 0u);
+    now += 2 * day;
+    EXPECT_EQ(notAccessible(chain(false, false, cacheManager, false), remote), "fileNotAccessible");
+    EXPECT_EQ(cacheOnly.loadSchemaData(remote), "downloaded");
+    EXPECT_EQ(requests(), 1u);
+}
+
+TEST_F(ChainFixture, LoadingFailsWhenNoSourceGivesBytes) {
+    TemporaryFolder outside; // not granted to the sandbox
+    auto secret = outside.write("secret.xsd", "secret");
+    auto plain = chain(true, true, cache());
+    for (const std::string& url : {Platform::fileURL(secret), Platform::fileURL(documents() / "missing.xsd"),
+                                   Platform::folderURL(documents()), std::string("urn:x"), std::string("")})
+        EXPECT_EQ(notAccessible(plain, url), "fileNotAccessible") << url;
+    EXPECT_EQ(notAccessible(chain(false, false, nullptr), remote), "fileNotAccessible");
+
+    // A failed download is passed on as the cache raised it.
+    const std::string missing = server.url("/missing.xsd");
+    try {
+        plain.loadSchemaData(missing);
+        ADD_FAILURE() << "no error";
+    } catch (const SchemaCacheError& error) {
+        EXPECT_EQ(error, SchemaCacheError::downloadFailed(missing, 404));
+    }
+}
+
+TEST_F(ChainFixture, ImportsAreLoadedThroughTheChain) {
+    // The primary schema's import is not beside it: the catalog knows it by name.
+    root.write("catalog/imported.xsd", R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" )"
+                                       R"(targetNamespace="urn:imported"><xs:element name="i"/></xs:schema>)");
+    root.write("catalog/catalog.xml", R"(<catalog><uri name="imported.xsd" uri="imported.xsd"/></catalog>)");
+    auto chainWithCatalog = chain(true, false, cache());
+    auto primary = XMLApiKit::XSDParser::parse(
+        R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:p">)"
+        R"(<xs:import namespace="urn:imported" schemaLocation="imported.xsd"/></xs:schema>)");
+    SchemaImportResolver resolver;
+    auto set = resolver
+                   .resolveImports(primary, documents(),
+                                   [&](const std::string& url) { return chainWithCatalog.loadSchemaData(url); })
+                   .get();
+    ASSERT_EQ(set.imported.size(), 1u);
+    EXPECT_EQ(set.imported[0].id, "urn:imported");
+    EXPECT_EQ(set.imported[0].schema.targetNamespace, "urn:imported");
 }
