@@ -3,6 +3,7 @@
 
 #include "SchemaEngineTestSupport.h"
 #include "Support/LoopbackHTTPServer.h"
+#include "Support/ScratchFolder.h"
 
 #include "Platform/FileIO.h"
 #include "Platform/SHA256.h"
@@ -16,7 +17,7 @@
 using namespace SchemaEngine;
 using Platform::Date;
 using SchemaEngineTestSupport::LogCollector;
-using SchemaEngineTestSupport::TemporaryFolder;
+using vimbo_test::ScratchFolder;
 using TestSupport::LoopbackHTTPServer;
 namespace fs = std::filesystem;
 
@@ -26,7 +27,7 @@ constexpr double day = 86400;
 
 // A cache in a folder of its own, with a clock the test sets.
 struct CacheFixture : ::testing::Test {
-    TemporaryFolder root;
+    ScratchFolder root;
     double now = 757382400.5; // 2025-01-01 00:00:00.5 UTC
     LogCollector log;
 
@@ -123,7 +124,7 @@ TEST_F(CacheFixture, StoresTheSchemaThenItsRecordInTheCacheFolder) {
 }
 
 TEST(SchemaCacheManager, RecordsTheDownloadTimeInSecondsSince2001) {
-    TemporaryFolder root;
+    ScratchFolder root;
     SchemaCacheManager cache(7, 15, {root / "SchemaCache"});
     auto file = cache.storeSchema("<xs:schema/>", "http://h/a.xsd");
     double expected = static_cast<double>(std::time(nullptr)) - 978307200;

@@ -2,45 +2,11 @@
 
 #include "Platform/Logger.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace SchemaEngineTestSupport {
-
-// A fresh folder of its own for one test, removed with everything in it afterwards.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vimbo-schema-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::filesystem::path& relative) const { return path_ / relative; }
-
-    // Writes the file, making its folders; gives its path.
-    std::filesystem::path write(const std::filesystem::path& relative, const std::string& content) const {
-        auto file = path_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-        return file;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Keeps what a component logs, in order, for tests to look at.
 class LogCollector {

@@ -1,13 +1,13 @@
 #include "SchemaEngine/SchemaLocation.h"
 
-#include "SchemaEngineTestSupport.h"
+#include "Support/ScratchFolder.h"
 
 #include "Platform/FileURL.h"
 
 #include <gtest/gtest.h>
 
 using namespace SchemaEngine;
-using SchemaEngineTestSupport::TemporaryFolder;
+using vimbo_test::ScratchFolder;
 namespace fs = std::filesystem;
 
 TEST(SchemaLocation, IsAReferenceReadAgainstTheURLOfItsHolder) {
@@ -38,7 +38,7 @@ TEST(SchemaLocation, IsAReferenceReadAgainstTheURLOfItsHolder) {
 }
 
 TEST(SchemaLocation, AFileURLNamesASchemaOnlyWhereARegularFileIs) {
-    TemporaryFolder root;
+    ScratchFolder root;
     auto file = root.write("a b/types.xsd", "schema");
     fs::create_directory(root / "folder.xsd");
     fs::create_symlink(file, root / "link.xsd");

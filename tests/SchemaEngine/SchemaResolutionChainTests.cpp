@@ -6,6 +6,7 @@
 
 #include "SchemaEngineTestSupport.h"
 #include "Support/LoopbackHTTPServer.h"
+#include "Support/ScratchFolder.h"
 
 #include "Platform/FileIO.h"
 #include "Platform/FileURL.h"
@@ -18,7 +19,7 @@
 
 using namespace SchemaEngine;
 using SchemaEngineTestSupport::LogCollector;
-using SchemaEngineTestSupport::TemporaryFolder;
+using vimbo_test::ScratchFolder;
 using TestSupport::LoopbackHTTPServer;
 namespace fs = std::filesystem;
 using Chain = SchemaResolutionChain;
@@ -40,7 +41,7 @@ std::string resolved(const fs::path& file) { return "resolved " + file.string();
 // A document folder with schemas beside it, a catalog, the shipped schemas, a cache
 // and a server, each of which knows "types.xsd" and the server's URL of it.
 struct ChainFixture : ::testing::Test {
-    TemporaryFolder root;
+    ScratchFolder root;
     LogCollector log;
     double now = 757382400;
     std::mutex serverMutex;
@@ -299,7 +300,7 @@ TEST_F(ChainFixture, LoadsSchemaBytesFromTheFileTheCatalogsTheShippedSchemasThen
 }
 
 TEST_F(ChainFixture, LoadingFailsWhenNoSourceGivesBytes) {
-    TemporaryFolder outside; // not granted to the sandbox
+    ScratchFolder outside; // not granted to the sandbox
     auto secret = outside.write("secret.xsd", "secret");
     auto plain = chain(true, true, cache());
     for (const std::string& url : {Platform::fileURL(secret), Platform::fileURL(documents() / "missing.xsd"),

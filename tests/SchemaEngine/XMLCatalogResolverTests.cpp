@@ -1,6 +1,7 @@
 #include "SchemaEngine/XMLCatalogResolver.h"
 
 #include "SchemaEngineTestSupport.h"
+#include "Support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 
 using namespace SchemaEngine;
 using SchemaEngineTestSupport::LogCollector;
-using SchemaEngineTestSupport::TemporaryFolder;
+using vimbo_test::ScratchFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,6 +40,12 @@ private:
     std::optional<std::string> previous_;
 };
 
+// What resolve() gives for a URI.
+struct Mapping {
+    const char* uri;
+    std::optional<fs::path> file;
+};
+
 std::vector<std::string> names(const std::vector<XMLCatalogResolver::URIEntry>& entries) {
     std::vector<std::string> names;
     for (const auto& entry : entries) names.push_back(entry.name + " -> " + entry.uri.filename().string());
@@ -48,7 +55,7 @@ std::vector<std::string> names(const std::vector<XMLCatalogResolver::URIEntry>& 
 } // namespace
 
 TEST(XMLCatalogResolver, MapsNamesToFilesReadAgainstTheCatalogsFolder) {
-    TemporaryFolder root;
+    ScratchFolder root;
     auto file = root.write("c/sub/catalog.xml", catalog(R"(
   <uri name="urn:a" uri="a.xsd"/>
   <uri name="urn:shared" uri="../shared/x.xsd"/>
@@ -65,10 +72,7 @@ TEST(XMLCatalogResolver, MapsNamesToFilesReadAgainstTheCatalogsFolder) {
   <delegateURI uriStartString="urn:" catalog="d.xml"/>)"));
     auto resolver = XMLCatalogResolver::load({file});
     ASSERT_TRUE(resolver);
-    struct Case {
-        const char* uri;
-        std::optional<fs::path> file;
-    } cases[] = {
+    const Mapping cases[] = {
         {"urn:a", root / "c/sub/a.xsd"},
         {"urn:shared", root / "c/shared/x.xsd"},
         {"urn:absolute", "/abs/y.xsd"},
@@ -87,7 +91,7 @@ TEST(XMLCatalogResolver, MapsNamesToFilesReadAgainstTheCatalogsFolder) {
 }
 
 TEST(XMLCatalogResolver, TheLongestRewritePrefixWinsAndAURIEntryBeatsEveryRewrite) {
-    TemporaryFolder root;
+    ScratchFolder root;
     auto file = root.write("catalog.xml", catalog(R"(
   <rewriteURI uriStartString="http://x/" rewritePrefix="short"/>
   <rewriteURI uriStartString="http://x/schemas/" rewritePrefix="long"/>
@@ -97,10 +101,7 @@ TEST(XMLCatalogResolver, TheLongestRewritePrefixWinsAndAURIEntryBeatsEveryRewrit
   <uri name="http://x/schemas/exact.xsd" uri="exact.xsd"/>)"));
     auto resolver = XMLCatalogResolver::load({file});
     ASSERT_TRUE(resolver);
-    struct Case {
-        const char* uri;
-        std::optional<fs::path> file;
-    } cases[] = {
+    const Mapping cases[] = {
         {"http://x/schemas/a.xsd", root / "long/a.xsd"},
         {"http://x/schemas/deep/b.xsd", root / "long/deep/b.xsd"},
         {"http://x/other/c.xsd", root / "short/other/c.xsd"},
@@ -116,7 +117,7 @@ TEST(XMLCatalogResolver, TheLongestRewritePrefixWinsAndAURIEntryBeatsEveryRewrit
 }
 
 TEST(XMLCatalogResolver, NextCatalogIsReadWhereItStandsAndCyclesEnd) {
-    TemporaryFolder root;
+    ScratchFolder root;
     auto main = root.write("main.xml", catalog(R"(
   <uri name="urn:first" uri="first.xsd"/>
   <nextCatalog catalog="next/next.xml"/>
@@ -145,7 +146,7 @@ TEST(XMLCatalogResolver, NextCatalogIsReadWhereItStandsAndCyclesEnd) {
 }
 
 TEST(XMLCatalogResolver, ACatalogThatAnotherNamesIsReadOnlyWhereTheSandboxAllows) {
-    TemporaryFolder root;
+    ScratchFolder root;
     auto mine = root.write("mine/catalog.xml", catalog(R"(
   <nextCatalog catalog="../granted/inside.xml"/>
   <nextCatalog catalog="../private/secret.xml"/>
@@ -168,7 +169,7 @@ TEST(XMLCatalogResolver, ACatalogThatAnotherNamesIsReadOnlyWhereTheSandboxAllows
 }
 
 TEST(XMLCatalogResolver, BrokenCatalogsAreLoggedAndSkippedWhileTheOthersCount) {
-    TemporaryFolder root;
+    ScratchFolder root;
     auto good = root.write("good.xml", catalog(R"(<uri name="urn:good" uri="good.xsd"/>)"));
     auto broken = root.write("broken.xml", "<catalog><uri name=\"urn:broken\" uri=\"b.xsd\"></catalog>");
     auto latin1 = root.write("latin1.xml", "<catalog><uri name=\"urn:caf\xE9\" uri=\"c.xsd\"/></catalog>");
@@ -189,7 +190,7 @@ TEST(XMLCatalogResolver, BrokenCatalogsAreLoggedAndSkippedWhileTheOthersCount) {
 }
 
 TEST(XMLCatalogResolver, GivesAResolverOnlyWhenSomeEntryWasRead) {
-    TemporaryFolder root;
+    ScratchFolder root;
     auto empty = root.write("empty.xml", catalog("<group><uri name=\"urn:a\" uri=\"a.xsd\"/></group>"));
     auto identifiers = root.write("identifiers.xml", catalog(R"(
   <system systemId="http://x/doc.dtd" uri="doc.dtd"/>
@@ -208,7 +209,7 @@ TEST(XMLCatalogResolver, GivesAResolverOnlyWhenSomeEntryWasRead) {
 }
 
 TEST(XMLCatalogResolver, DiscoversCatalogsInTheFoldersThenTheApplicationSupportFolderThenTheUsersPaths) {
-    TemporaryFolder root;
+    ScratchFolder root;
     EnvironmentVariable dataHome("XDG_DATA_HOME", root / "data");
 
     auto primary = root.write("one/catalog.xml", catalog(R"(<uri name="urn:x" uri="one.xsd"/>)"));
