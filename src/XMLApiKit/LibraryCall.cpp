@@ -227,7 +227,7 @@ LibraryCall::~LibraryCall() {
 }
 
 DocumentPointer LibraryCall::readDocument(std::string_view bytes, const std::optional<std::string>& baseURL,
-                                          bool expandXIncludes) const {
+                                          bool expandXIncludes, Input input) const {
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         throw XMLProcessingError::invalidInput("XML input is larger than 2 GB.");
     // Big lines: without it every line past 65535 is reported as 65535. Entities are
@@ -235,9 +235,13 @@ DocumentPointer LibraryCall::readDocument(std::string_view bytes, const std::opt
     // the parser dearly on large documents.
     int options = XML_PARSE_BIG_LINES | XML_PARSE_COMPACT | (inputBox().loader ? 0 : XML_PARSE_NONET) |
                   (mayContain(bytes, "<!DOCTYPE") ? XML_PARSE_NOENT : 0);
+    // A declaration of another encoding on text that is already UTF-8 would make
+    // the library decode it a second time.
+    const bool isText = input == Input::utf8Text;
     xmlResetLastError();
     DocumentPointer document(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()),
-                                           baseURL ? baseURL->c_str() : nullptr, nullptr, options));
+                                           baseURL ? baseURL->c_str() : nullptr, isText ? "UTF-8" : nullptr,
+                                           options | (isText ? XML_PARSE_IGNORE_ENC : 0)));
     if (!document) {
         const xmlError* last = xmlGetLastError();
         std::string message = last && last->message ? trimmedLibraryText(last->message) : std::string();

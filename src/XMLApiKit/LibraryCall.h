@@ -61,13 +61,18 @@ public:
     LibraryCall(const LibraryCall&) = delete;
     LibraryCall& operator=(const LibraryCall&) = delete;
 
+    // What the bytes handed to readDocument are. Text in memory is always UTF-8,
+    // whatever encoding its declaration names: the document was decoded when it was
+    // opened. The bytes of a file keep their own encoding.
+    enum class Input { utf8Text, fileBytes };
+
     // Reads bytes into a library document. Entities are substituted (the schema
     // validator cannot walk entity references); when `expandXIncludes` is set,
     // XIncludes are resolved as well, through the same handlers. Line numbers past
     // 65535 stay exact. Throws
     // XMLProcessingError::xmlParseFailed with the library's last error message.
     DocumentPointer readDocument(std::string_view bytes, const std::optional<std::string>& baseURL,
-                                 bool expandXIncludes) const;
+                                 bool expandXIncludes, Input input) const;
 
     // The captured generic error output as its non-empty lines, or only `fallback`.
     std::vector<std::string> capturedMessages(std::string_view fallback) const;

@@ -76,10 +76,13 @@ void checkNotEmpty(std::string_view xml, std::string_view xsd) {
     if (xsd.empty()) throw XMLProcessingError::invalidInput("XSD input is empty.");
 }
 
+using Input = LibraryCall::Input;
+
 void validateAgainstSchema(const LibraryCall& call, Outcome& outcome, std::string_view xml, std::string_view xsd,
-                           const std::optional<std::string>& xmlBaseURL, const std::optional<std::string>& xsdBaseURL) {
+                           const std::optional<std::string>& xmlBaseURL, const std::optional<std::string>& xsdBaseURL,
+                           Input xmlInput, Input xsdInput) {
     checkNotEmpty(xml, xsd);
-    DocumentPointer schemaDocument = call.readDocument(xsd, xsdBaseURL, false);
+    DocumentPointer schemaDocument = call.readDocument(xsd, xsdBaseURL, false, xsdInput);
     StructuredErrorCollector parseErrors;
     SchemaParserPointer parser(xmlSchemaNewDocParserCtxt(schemaDocument.get()));
     if (!parser) throw XMLProcessingError::xsdParseFailed({"Unable to create XSD parser context."});
@@ -89,9 +92,11 @@ void validateAgainstSchema(const LibraryCall& call, Outcome& outcome, std::strin
     SchemaValidationPointer validation(xmlSchemaNewValidCtxt(schema.get()));
     if (!validation) throw XMLProcessingError::xsdParseFailed({"Unable to create XSD validation context."});
     xmlSchemaSetValidStructuredErrors(validation.get(), StructuredErrorCollector::handler, &outcome.errors);
-    DocumentPointer document = call.readDocument(xml, xmlBaseURL, true);
+    DocumentPointer document = call.readDocument(xml, xmlBaseURL, true, xmlInput);
     outcome.result = xmlSchemaValidateDoc(validation.get(), document.get());
 }
+
+
 
 std::string internalErrorMessage(int result) {
     return "Validation internal error (code " + std::to_string(result) + ").";
@@ -131,23 +136,35 @@ MetaSchema metaSchema() {
     return {Platform::readFile(*path), Platform::fileURL(*path)};
 }
 
+void validateThrowing(std::string_view xml, std::string_view xsd, const std::optional<std::string>& xmlBaseURL,
+                      const std::optional<std::string>& xsdBaseURL, Input xmlInput, Input xsdInput) {
+    LibraryCall call;
+    Outcome outcome;
+    validateAgainstSchema(call, outcome, xml, xsd, xmlBaseURL, xsdBaseURL, xmlInput, xsdInput);
+    throwIfInvalid(outcome);
+}
+
+std::vector<XSDValidationError> collectErrors(std::string_view xml, std::string_view xsd,
+                                              const std::optional<std::string>& xmlBaseURL,
+                                              const std::optional<std::string>& xsdBaseURL, Input xmlInput,
+                                              Input xsdInput) {
+    LibraryCall call;
+    Outcome outcome;
+    validateAgainstSchema(call, outcome, xml, xsd, xmlBaseURL, xsdBaseURL, xmlInput, xsdInput);
+    return errorList(outcome, xml);
+}
+
 } // namespace
 
 void XSDValidator::validate(std::string_view xml, std::string_view xsd, const std::optional<std::string>& xmlBaseURL,
                             const std::optional<std::string>& xsdBaseURL) {
-    LibraryCall call;
-    Outcome outcome;
-    validateAgainstSchema(call, outcome, xml, xsd, xmlBaseURL, xsdBaseURL);
-    throwIfInvalid(outcome);
+    validateThrowing(xml, xsd, xmlBaseURL, xsdBaseURL, Input::utf8Text, Input::utf8Text);
 }
 
 std::vector<XSDValidationError> XSDValidator::validationErrors(std::string_view xml, std::string_view xsd,
                                                                const std::optional<std::string>& xmlBaseURL,
                                                                const std::optional<std::string>& xsdBaseURL) {
-    LibraryCall call;
-    Outcome outcome;
-    validateAgainstSchema(call, outcome, xml, xsd, xmlBaseURL, xsdBaseURL);
-    return errorList(outcome, xml);
+    return collectErrors(xml, xsd, xmlBaseURL, xsdBaseURL, Input::utf8Text, Input::utf8Text);
 }
 
 std::vector<XSDValidationError> XSDValidator::validateUsingSchemaLocations(std::string_view xml,
@@ -160,7 +177,7 @@ std::vector<XSDValidationError> XSDValidator::validateUsingSchemaLocations(std::
     if (!validation) throw XMLProcessingError::xsdParseFailed({"Unable to create XSD validation context."});
     xmlSchemaSetValidStructuredErrors(validation.get(), StructuredErrorCollector::handler, &outcome.errors);
     xmlSchemaSetValidOptions(validation.get(), XML_SCHEMA_VAL_VC_I_CREATE);
-    DocumentPointer document = call.readDocument(xml, baseURL, true);
+    DocumentPointer document = call.readDocument(xml, baseURL, true, Input::utf8Text);
     outcome.result = xmlSchemaValidateDoc(validation.get(), document.get());
     return errorList(outcome, xml);
 }
@@ -177,30 +194,34 @@ std::vector<XSDValidationError> XSDValidator::validationErrors(const XMLDocument
 
 void XSDValidator::validateAgainstMetaSchema(std::string_view xsd) {
     MetaSchema meta = metaSchema();
-    validate(xsd, meta.bytes, std::nullopt, meta.url);
+    validateThrowing(xsd, meta.bytes, std::nullopt, meta.url, Input::utf8Text, Input::fileBytes);
 }
 
 std::vector<XSDValidationError> XSDValidator::metaSchemaErrors(std::string_view xsd) {
     MetaSchema meta = metaSchema();
-    return validationErrors(xsd, meta.bytes, std::nullopt, meta.url);
+    return collectErrors(xsd, meta.bytes, std::nullopt, meta.url, Input::utf8Text, Input::fileBytes);
 }
 
 void XSDValidator::validateFiles(const std::filesystem::path& xml, const std::filesystem::path& xsd) {
-    validate(Platform::readFile(xml), Platform::readFile(xsd), Platform::fileURL(xml), Platform::fileURL(xsd));
+    validateThrowing(Platform::readFile(xml), Platform::readFile(xsd), Platform::fileURL(xml), Platform::fileURL(xsd),
+                     Input::fileBytes, Input::fileBytes);
 }
 
 std::vector<XSDValidationError> XSDValidator::validationErrorsOfFiles(const std::filesystem::path& xml,
                                                                       const std::filesystem::path& xsd) {
-    return validationErrors(Platform::readFile(xml), Platform::readFile(xsd), Platform::fileURL(xml),
-                            Platform::fileURL(xsd));
+    return collectErrors(Platform::readFile(xml), Platform::readFile(xsd), Platform::fileURL(xml),
+                         Platform::fileURL(xsd), Input::fileBytes, Input::fileBytes);
 }
 
 void XSDValidator::validateFileAgainstMetaSchema(const std::filesystem::path& xsd) {
-    validateAgainstMetaSchema(Platform::readFile(xsd));
+    MetaSchema meta = metaSchema();
+    validateThrowing(Platform::readFile(xsd), meta.bytes, std::nullopt, meta.url, Input::fileBytes, Input::fileBytes);
 }
 
 std::vector<XSDValidationError> XSDValidator::metaSchemaErrorsOfFile(const std::filesystem::path& xsd) {
-    return metaSchemaErrors(Platform::readFile(xsd));
+    MetaSchema meta = metaSchema();
+    return collectErrors(Platform::readFile(xsd), meta.bytes, std::nullopt, meta.url, Input::fileBytes,
+                         Input::fileBytes);
 }
 
 std::optional<std::int64_t> XSDValidator::byteOffset(std::int64_t line, std::int64_t column, std::string_view bytes) {

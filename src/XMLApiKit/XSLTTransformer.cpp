@@ -85,15 +85,15 @@ private:
 };
 
 std::string run(std::string_view xml, std::string_view xslt, const XSLTTransformer::Parameters& parameters,
-                const std::optional<std::string>& baseURL) {
+                const std::optional<std::string>& baseURL, LibraryCall::Input input = LibraryCall::Input::utf8Text) {
     if (xml.empty()) throw XMLProcessingError::invalidInput("XML input is empty.");
     if (xslt.empty()) throw XMLProcessingError::invalidInput("XSLT input is empty.");
     LibraryCall call;
     SecurityPrefsPointer prefs = securityPrefs();
     DefaultSecurityPrefs defaults(prefs.get());
 
-    DocumentPointer document = call.readDocument(xml, std::nullopt, true);
-    DocumentPointer stylesheetDocument = call.readDocument(xslt, baseURL, false);
+    DocumentPointer document = call.readDocument(xml, std::nullopt, true, input);
+    DocumentPointer stylesheetDocument = call.readDocument(xslt, baseURL, false, input);
     StylesheetPointer stylesheet(xsltParseStylesheetDoc(stylesheetDocument.get()));
     if (stylesheet) stylesheetDocument.release(); // the stylesheet owns it now
     // libxslt hands back a stylesheet that had compile errors too; running it would
@@ -171,7 +171,8 @@ std::string XSLTTransformer::transformText(std::string_view xml, std::string_vie
 
 std::string XSLTTransformer::transformFiles(const std::filesystem::path& xml, const std::filesystem::path& xslt,
                                             const Parameters& parameters) {
-    return run(Platform::readFile(xml), Platform::readFile(xslt), parameters, Platform::fileURL(xslt));
+    return run(Platform::readFile(xml), Platform::readFile(xslt), parameters, Platform::fileURL(xslt),
+               LibraryCall::Input::fileBytes);
 }
 
 std::string XSLTTransformer::transformDocument(const XMLDocument& document, std::string_view xslt,

@@ -188,3 +188,33 @@ TEST(XSDValidator, LinesPastTheLibrarysSixteenBitCounterAreReportedAsTheyAre) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].line, 70002);
 }
+
+// Document text is UTF-8 in memory whatever its declaration says; reading it in the
+// declared encoding would turn "é" into two characters or refuse the text outright.
+namespace {
+const std::string oneCharacterSchema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="c"><xs:simpleType><xs:restriction base="xs:string"><xs:length value="1"/></xs:restriction></xs:simpleType></xs:element>
+</xs:schema>)";
+} // namespace
+
+TEST(XSDValidator, TextIsReadAsUTF8WhateverItsDeclarationNames) {
+    vimbo_test::TemporaryFolder folder;
+    folder.write("c.xsd", oneCharacterSchema);
+    vimbo_test::GrantedFolder granted(folder.path());
+    for (const char* declaration : {"ISO-8859-1", "Shift_JIS", "UTF-16", "windows-1252"}) {
+        std::string prolog = std::string("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"") + declaration + "\"?>\n";
+        EXPECT_TRUE(XSDValidator::validationErrors(prolog + "<c>\xC3\xA9</c>", oneCharacterSchema).empty()) << declaration;
+        std::string hinted = prolog +
+                             "<c xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"" +
+                             folder.url("c.xsd") + "\">\xC3\xA9</c>";
+        EXPECT_TRUE(XSDValidator::validateUsingSchemaLocations(hinted).empty()) << declaration;
+    }
+}
+
+TEST(XSDValidator, FilesKeepTheirOwnEncoding) {
+    vimbo_test::TemporaryFolder folder;
+    auto schemaPath = folder.write("c.xsd", oneCharacterSchema);
+    auto documentPath = folder.write("c.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><c>\xE9</c>");
+    vimbo_test::GrantedFolder granted(folder.path());
+    EXPECT_TRUE(XSDValidator::validationErrorsOfFiles(documentPath, schemaPath).empty());
+}

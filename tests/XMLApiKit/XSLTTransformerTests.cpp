@@ -236,3 +236,9 @@ TEST(XSLTTransformer, TransformsTreesAsTheirCompactText) {
 </xsl:stylesheet>)";
     EXPECT_EQ(XSLTTransformer::transformDocument(document, copy), "<list a=\"1\" b=\"2\">\n  <item>x</item>\n</list>\n");
 }
+
+TEST(XSLTTransformer, TextIsReadAsUTF8WhateverItsDeclarationNames) {
+    const std::string xslt = stylesheet(R"x(<xsl:template match="/"><xsl:value-of select="string-length(c)"/>:<xsl:value-of select="c"/></xsl:template>)x");
+    const std::string document = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><c>\xC3\xA9</c>";
+    EXPECT_EQ(XSLTTransformer::transformText(document, xslt), "1:\xC3\xA9");
+}
