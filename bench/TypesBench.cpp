@@ -2,11 +2,9 @@
 // schemas) and times the lookups completion makes for every global element.
 
 #include "BenchSupport.h"
+#include "DocBookSupport.h"
 
-#include "Platform/Sandbox.h"
 #include "SchemaEngine/MultiSchemaTypeResolver.h"
-#include "SchemaEngine/SchemaImportResolver.h"
-#include "XMLApiKit/XSDParser.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +13,6 @@
 
 namespace {
 
-constexpr const char* docbookSchema = "/usr/share/xml/docbook/schema/xsd/5.0/docbook.xsd";
 constexpr int rounds = 5;
 
 struct Round {
@@ -47,19 +44,11 @@ int run(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "usage: vimbo-bench types [SCHEMA.xsd]\n");
         return 2;
     }
-    const std::filesystem::path schemaPath = arguments.empty() ? docbookSchema : arguments[0];
-    // The schema's folder is what a user would have granted; nothing else is readable.
-    Platform::Sandbox sandbox;
-    sandbox.grantFolder(schemaPath.parent_path());
-
+    const std::filesystem::path schemaPath = arguments.empty() ? bench::docbookSchema : arguments[0];
     auto start = std::chrono::steady_clock::now();
     SchemaEngine::ResolvedSchemaSet set;
     try {
-        auto primary = XMLApiKit::XSDParser::parseData(sandbox.readFile(schemaPath));
-        set = SchemaEngine::SchemaImportResolver()
-                  .resolveImports(std::move(primary), schemaPath.parent_path(),
-                                  SchemaEngine::SchemaImportResolver::sandboxedFileLoader(sandbox))
-                  .get();
+        set = bench::resolvedSchemaSet(schemaPath);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", schemaPath.c_str(), error.what());
         if (arguments.empty()) std::fprintf(stderr, "(the default schema set comes with Debian's docbook5-xml)\n");

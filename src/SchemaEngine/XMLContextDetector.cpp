@@ -3,6 +3,7 @@
 #include "Platform/TextOffsets.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,10 +19,16 @@ namespace {
 
 using Index = std::ptrdiff_t;
 
-bool isNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == ':' || c == '_';
-}
+// Looked up once per character of every tag name the scan passes, so a table.
+constexpr auto nameCharacters = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                             c == '-' || c == '.' || c == ':' || c == '_';
+    return table;
+}();
+
+bool isNameCharacter(char c) { return nameCharacters[static_cast<unsigned char>(c)]; }
 
 bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -49,10 +56,10 @@ public:
     Index size() const { return size_; }
 
     // The run of name characters starting at i.
-    std::string nameAfter(Index i) const {
+    std::string_view nameAfter(Index i) const {
         Index end = i;
         while (end < size_ && isNameCharacter(at(end))) ++end;
-        return std::string(text_.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(end - i)));
+        return text_.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(end - i));
     }
 
     // The run of name characters ending at i, i included; empty when there is none.
@@ -67,35 +74,43 @@ public:
         auto found = text_.find(needle, static_cast<std::size_t>(std::min(from, size_)));
         return found == std::string_view::npos ? size_ : static_cast<Index>(found + needle.size());
     }
+    Index after(char needle, Index from) const {
+        auto found = text_.find(needle, static_cast<std::size_t>(std::min(from, size_)));
+        return found == std::string_view::npos ? size_ : static_cast<Index>(found + 1);
+    }
 
     OpenElements openElements(Index upTo) const {
         const Index limit = std::min(upTo, size_);
         if (limit < 1) return {};
-        std::vector<std::string> stack;
-        std::vector<std::vector<std::string>> siblings(1); // the document level's list is never removed
+        // Names stay views into the text until the end. The sibling lists of all open
+        // levels lie one after another in `siblings`; `levels` holds where each begins
+        // (the document level's list first, never removed).
+        std::vector<std::string_view> stack;
+        std::vector<std::string_view> siblings;
+        std::vector<std::size_t> levels{0};
         Index i = 0;
         while (i < limit) {
-            if (at(i) != '<') {
-                ++i;
-                continue;
-            }
+            auto found = text_.find('<', static_cast<std::size_t>(i));
+            if (found == std::string_view::npos || static_cast<Index>(found) >= limit) break;
+            i = static_cast<Index>(found);
             if (i + 1 >= limit) break;
             switch (at(i + 1)) {
             case '?':
-                i = after(">", i + 1);
+                i = after('>', i + 1);
                 break;
             case '/': {
-                std::string name = nameAfter(i + 2);
+                auto name = nameAfter(i + 2);
                 if (!name.empty()) {
                     auto innermost = std::find(stack.rbegin(), stack.rend(), name);
                     if (innermost != stack.rend()) {
                         std::size_t closed = static_cast<std::size_t>(innermost - stack.rbegin()) + 1;
                         stack.resize(stack.size() - closed);
-                        siblings.resize(siblings.size() - closed);
-                        siblings.back().push_back(std::move(name));
+                        siblings.resize(levels[levels.size() - closed]);
+                        levels.resize(levels.size() - closed);
+                        siblings.push_back(name);
                     }
                 }
-                i = after(">", i + 2);
+                i = after('>', i + 2);
                 break;
             }
             case '!':
@@ -104,28 +119,31 @@ public:
                 else if (cdataStartFits(i, limit) && at(i + 2) == '[' && at(i + 3) == 'C')
                     i = after("]]>", i + 2);
                 else
-                    i = after(">", i + 1);
+                    i = after('>', i + 1);
                 break;
             default: {
-                std::string name = nameAfter(i + 1);
+                auto name = nameAfter(i + 1);
                 if (name.empty()) {
-                    i = after(">", i + 1);
+                    i = after('>', i + 1);
                     break;
                 }
-                auto found = text_.find('>', static_cast<std::size_t>(i + 1));
-                Index g = found == std::string_view::npos ? size_ : static_cast<Index>(found);
+                auto close = text_.find('>', static_cast<std::size_t>(i + 1));
+                Index g = close == std::string_view::npos ? size_ : static_cast<Index>(close);
                 if (g >= 1 && at(g - 1) == '/') {
-                    siblings.back().push_back(std::move(name));
+                    siblings.push_back(name);
                 } else {
-                    stack.push_back(std::move(name));
-                    siblings.emplace_back();
+                    stack.push_back(name);
+                    levels.push_back(siblings.size());
                 }
                 i = g + 1;
                 break;
             }
             }
         }
-        return {std::move(stack), std::move(siblings.back())};
+        OpenElements result;
+        result.path.assign(stack.begin(), stack.end());
+        result.siblings.assign(siblings.begin() + static_cast<std::ptrdiff_t>(levels.back()), siblings.end());
+        return result;
     }
 
     std::optional<StartTag> enclosingStartTag(Index i) const {
@@ -145,9 +163,9 @@ public:
         }
         if (j < 0) return std::nullopt;
         if (j + 1 < size_ && (at(j + 1) == '!' || at(j + 1) == '/' || at(j + 1) == '?')) return std::nullopt;
-        std::string name = nameAfter(j + 1);
+        auto name = nameAfter(j + 1);
         if (name.empty()) return std::nullopt;
-        return StartTag{std::move(name), openElements(j).path, std::move(attributes)};
+        return StartTag{std::string(name), openElements(j).path, std::move(attributes)};
     }
 
     std::optional<ValueContext> attributeValueContext(Index quote) const {
