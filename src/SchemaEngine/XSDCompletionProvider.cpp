@@ -244,30 +244,34 @@ private:
     }
 
     std::string qualifiedElementName(const XSDElement& declaration) const {
-        // A reference names a global element, which always belongs to its schema's
-        // namespace: the label is that element's local name with the prefix bound to it.
-        // One that resolves nowhere is spelled as the schema writes it.
-        if (declaration.ref) {
-            auto global = resolver_.element(*declaration.ref);
-            const auto* schema = global ? schemaDeclaringGlobal(&XMLSchema::elements, *global) : nullptr;
-            return schema ? qualifiedName(global->name, schema->targetNamespace, true) : *declaration.ref;
-        }
-        const XMLSchema& schema = declaringSchema(&XMLSchema::elements, declaration, declaresElement);
-        auto form = declaration.form ? declaration.form : schema.elementFormDefault;
-        return qualifiedName(declaration.name, form == FormQualification::qualified ? schema.targetNamespace : std::nullopt,
-                             true);
+        return qualifiedDeclarationName(declaration, &TypeResolving::element, &XMLSchema::elements,
+                                        &XMLSchema::elementFormDefault, declaresElement, true);
     }
 
     std::string qualifiedAttributeName(const XSDAttribute& attribute) const {
-        if (attribute.ref) {
-            auto global = resolver_.attribute(*attribute.ref);
-            const auto* schema = global ? schemaDeclaringGlobal(&XMLSchema::attributes, *global) : nullptr;
-            return schema ? qualifiedName(global->name, schema->targetNamespace, false) : *attribute.ref;
+        return qualifiedDeclarationName(attribute, &TypeResolving::attribute, &XMLSchema::attributes,
+                                        &XMLSchema::attributeFormDefault, declaresAttribute, false);
+    }
+
+    // A reference names a global declaration, which always belongs to its schema's
+    // namespace: it is spelled as that global's local name with the prefix bound to
+    // the namespace, or as the schema writes it when it resolves nowhere. Any other
+    // declaration is qualified when its form (or its declaring schema's default) says so.
+    template <class Declaration, class DeclaredIn>
+    std::string qualifiedDeclarationName(const Declaration& declaration,
+                                         std::optional<Declaration> (TypeResolving::*lookUpGlobal)(std::string_view) const,
+                                         std::vector<Declaration> XMLSchema::*globals,
+                                         std::optional<FormQualification> XMLSchema::*formDefault,
+                                         DeclaredIn declaredIn, bool isElement) const {
+        if (declaration.ref) {
+            auto global = (resolver_.*lookUpGlobal)(*declaration.ref);
+            const auto* schema = global ? schemaDeclaringGlobal(globals, *global) : nullptr;
+            return schema ? qualifiedName(global->name, schema->targetNamespace, isElement) : *declaration.ref;
         }
-        const XMLSchema& schema = declaringSchema(&XMLSchema::attributes, attribute, declaresAttribute);
-        auto form = attribute.form ? attribute.form : schema.attributeFormDefault;
-        return qualifiedName(attribute.name, form == FormQualification::qualified ? schema.targetNamespace : std::nullopt,
-                             false);
+        const XMLSchema& schema = declaringSchema(globals, declaration, declaredIn);
+        auto form = declaration.form ? declaration.form : schema.*formDefault;
+        return qualifiedName(declaration.name,
+                             form == FormQualification::qualified ? schema.targetNamespace : std::nullopt, isElement);
     }
 
     // The name spelled for a namespace: bare without one; bare for an element of the

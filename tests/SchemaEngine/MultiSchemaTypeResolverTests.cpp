@@ -8,13 +8,10 @@ using namespace SchemaEngine;
 using namespace XMLApiKit;
 using vimbo_test::namesOf;
 using ImportedSchema = ResolvedSchemaSet::ImportedSchema;
+using vimbo_test::schemaIn;
 using Names = std::vector<std::string>;
 
 namespace {
-
-XMLSchema schemaIn(std::string_view targetNamespace, std::string_view declarations, std::string_view bindings = "") {
-    return XSDParser::parse(vimbo_test::schemaText(targetNamespace, declarations, bindings));
-}
 
 ImportedSchema entry(std::string id, XMLSchema schema, std::optional<std::string> namespaceName = std::nullopt) {
     return ImportedSchema{id, std::move(schema), std::move(namespaceName), std::nullopt, id};

@@ -35,6 +35,13 @@ inline std::string schemaText(std::string_view targetNamespace, std::string_view
     return text + std::string(attributes) + ">" + std::string(declarations) + "</xs:schema>";
 }
 
+// A schema with the given target namespace (none when empty), declarations and extra
+// attributes on the schema element.
+inline XMLApiKit::XMLSchema schemaIn(std::string_view targetNamespace, std::string_view declarations,
+                                     std::string_view attributes = "") {
+    return XMLApiKit::XSDParser::parse(schemaText(targetNamespace, declarations, attributes));
+}
+
 // A local element declaration of the named type, as a caller would hold one.
 inline XMLApiKit::XSDElement elementOfType(std::string typeName) {
     return XMLApiKit::XSDElement{.name = "e", .type = XMLApiKit::XSDTypeReference::named(std::move(typeName))};

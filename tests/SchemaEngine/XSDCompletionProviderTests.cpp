@@ -12,12 +12,9 @@ using XMLApiKit::XMLSchema;
 using XMLApiKit::XSDParser;
 using Kind = CompletionContext::Kind;
 using Names = std::vector<std::string>;
+using vimbo_test::schemaIn;
 
 namespace {
-
-XMLSchema schemaIn(std::string_view targetNamespace, std::string_view declarations, std::string_view attributes = "") {
-    return XSDParser::parse(vimbo_test::schemaText(targetNamespace, declarations, attributes));
-}
 
 ResolvedSchemaSet::ImportedSchema imported(XMLSchema schema) {
     auto namespaceName = schema.targetNamespace;
