@@ -176,4 +176,20 @@ std::string URIReference::text() const {
     return text;
 }
 
+std::string URIReference::redactedText() const {
+    if (!authority_) return text();
+    auto at = authority_->rfind('@');
+    if (at == std::string::npos) return text();
+    auto colon = authority_->find(':');
+    if (colon == std::string::npos || colon > at) return text();
+    URIReference redacted = *this;
+    redacted.authority_ = authority_->substr(0, colon + 1) + "***" + authority_->substr(at);
+    return redacted.text();
+}
+
+std::string redactedURL(std::string_view url) {
+    auto reference = URIReference::parse(url);
+    return reference ? reference->redactedText() : std::string(url);
+}
+
 } // namespace Platform

@@ -43,6 +43,10 @@ public:
 
     std::string text() const;
 
+    // The text with the password of the authority's user information, if any,
+    // replaced by "***": what may be logged or shown of a URL.
+    std::string redactedText() const;
+
     friend bool operator==(const URIReference&, const URIReference&) = default;
 
 private:
@@ -54,5 +58,9 @@ private:
     std::optional<std::string> query_;
     std::optional<std::string> fragment_;
 };
+
+// A URL as it may be logged or shown: its password replaced by "***". Text that is no
+// URI reference is returned as it is.
+std::string redactedURL(std::string_view url);
 
 } // namespace Platform

@@ -28,7 +28,9 @@ bool SchemaCacheManager::CacheMetadata::isFresh(Platform::Date now) const {
 }
 
 std::string SchemaCacheManager::CacheMetadata::json() const {
-    return nlohmann::json{{"url", url}, {"downloadedAt", downloadedAt.secondsSinceReferenceDate},
+    // The entry is found by the digest of the full URL; the record only names it, so a
+    // password in the URL is not written to disk.
+    return nlohmann::json{{"url", Platform::redactedURL(url)}, {"downloadedAt", downloadedAt.secondsSinceReferenceDate},
                           {"ttlSeconds", ttlSeconds}}
         .dump();
 }
@@ -84,16 +86,16 @@ fs::path SchemaCacheManager::fetchSchema(const std::string& url) {
     {
         std::lock_guard lock(files_);
         if (isFresh(url)) {
-            logger_.debug("Cache hit for " + url);
+            logger_.debug("Cache hit for " + Platform::redactedURL(url));
             return cacheFileURL(url);
         }
     }
-    logger_.info("Downloading schema: " + url);
+    logger_.info("Downloading schema: " + Platform::redactedURL(url));
     auto response = client_.get(url);
     if (response.statusCode < 200 || response.statusCode > 299)
         throw SchemaCacheError::downloadFailed(url, response.statusCode);
     auto file = storeSchema(response.body, url);
-    logger_.info("Cached schema: " + url + " \u2192 " + file.filename().string());
+    logger_.info("Cached schema: " + Platform::redactedURL(url) + " \u2192 " + file.filename().string());
     return file;
 }
 
@@ -148,7 +150,7 @@ void SchemaCacheManager::purgeExpired() {
         std::string name = record.filename().string();
         fs::remove(record, error);
         fs::remove(record.parent_path() / name.substr(0, name.size() - metadataSuffix.size()), error);
-        logger_.debug("Purged expired cache entry: " + metadata->url);
+        logger_.debug("Purged expired cache entry: " + Platform::redactedURL(metadata->url));
     }
 }
 

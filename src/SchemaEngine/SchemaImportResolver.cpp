@@ -2,7 +2,9 @@
 
 #include "Platform/FileURL.h"
 #include "Platform/Paths.h"
+#include "Platform/URIReference.h"
 #include "SchemaEngine/SchemaImportError.h"
+#include "SchemaEngine/SchemaLocation.h"
 #include "XMLApiKit/XSDParser.h"
 
 #include <memory>
@@ -38,10 +40,18 @@ std::vector<DirectiveContext> directivesOf(const XMLSchema& schema) {
     return directives;
 }
 
+// The file name a URL ends in, decoded: "b.xsd" for ".../b.xsd" and for "http://h/b.xsd".
+std::string displayNameOf(const std::string& url) {
+    if (auto path = Platform::filePath(url)) return path->filename().native();
+    auto reference = Platform::URIReference::parse(url);
+    std::string last = reference ? reference->lastPathComponent() : url;
+    return Platform::percentDecoded(last).value_or(last);
+}
+
 // A schema whose directives are being followed; it becomes `entry` once they are all
 // done, so that everything reached through it is listed before it.
 struct Frame {
-    fs::path folder;
+    std::string url; // of the schema holding the directives; locations are read against it
     std::vector<DirectiveContext> directives;
     std::size_t next = 0;
     std::optional<ResolvedSchemaSet::ImportedSchema> entry; // absent for the primary
@@ -50,10 +60,11 @@ struct Frame {
 ResolvedSchemaSet gather(XMLSchema primary, const fs::path& baseFolder, const SchemaImportResolver::Loader& loader,
                          const Platform::Logger::Sink& logSink) {
     std::vector<ResolvedSchemaSet::ImportedSchema> imported;
-    // A path stays visited whether or not its schema could be read.
+    // A URL stays visited whether or not its schema could be read.
     std::unordered_set<std::string> visited;
     std::vector<Frame> frames;
-    frames.push_back(Frame{Platform::standardizedPath(baseFolder), directivesOf(primary), 0, std::nullopt});
+    frames.push_back(Frame{Platform::folderURL(Platform::standardizedPath(baseFolder)), directivesOf(primary), 0,
+                           std::nullopt});
 
     while (!frames.empty()) {
         Frame& frame = frames.back();
@@ -63,29 +74,34 @@ ResolvedSchemaSet gather(XMLSchema primary, const fs::path& baseFolder, const Sc
             continue;
         }
         const DirectiveContext context = frame.directives[frame.next++];
-        const fs::path folder = frame.folder;
-        const fs::path file = Platform::standardizedPath(folder.native() + "/" + context.location);
-        if (!visited.insert(file.native()).second) continue;
+        const std::string holderURL = frame.url;
+        auto logFailure = [&](const std::string& reason) {
+            Platform::Logger("com.tarvik.XMLVimbo.SchemaEngine", "SchemaImportResolver", logSink)
+                .error("Failed to resolve schema import '" + context.location + "' from " + holderURL + ": " + reason);
+        };
+        const std::optional<std::string> url = schemaLocationURL(context.location, holderURL);
+        if (!url) {
+            logFailure("the location is not a URI reference");
+            continue;
+        }
+        if (!visited.insert(*url).second) continue;
 
-        const std::string url = Platform::fileURL(file);
         std::optional<XMLSchema> schema;
         try {
-            schema = XSDParser::parseData(loader(url));
+            schema = XSDParser::parseData(loader(*url));
         } catch (const std::exception& error) {
-            Platform::Logger("com.tarvik.XMLVimbo.SchemaEngine", "SchemaImportResolver", logSink)
-                .error("Failed to resolve schema import '" + context.location + "' from " + folder.native() + ": " +
-                       error.what());
+            logFailure(error.what());
             continue;
         }
 
-        const std::string fileName = file.filename().native();
+        const std::string fileName = displayNameOf(*url);
         auto directives = directivesOf(*schema);
         auto namespaceName = context.namespaceName    ? context.namespaceName
                              : context.parentNamespace ? context.parentNamespace
                                                        : schema->targetNamespace;
-        frames.push_back(Frame{file.parent_path(), std::move(directives), 0,
+        frames.push_back(Frame{*url, std::move(directives), 0,
                                ResolvedSchemaSet::ImportedSchema{context.id.value_or(fileName), std::move(*schema),
-                                                                 std::move(namespaceName), url, fileName}});
+                                                                 std::move(namespaceName), *url, fileName}});
     }
     return ResolvedSchemaSet{std::move(primary), std::move(imported)};
 }

@@ -16,10 +16,11 @@ namespace SchemaEngine {
 // Follows a schema's imports and includes, and theirs in turn, into a schema set. It
 // reads nothing itself: every schema comes through the loader it is given.
 //
-// Each directive's schemaLocation is appended to the folder of the schema that holds
-// it as a relative path, whatever it looks like (an absolute path or a URL too), and
-// the standardized result is handed to the loader as a file URL. Every file is
-// followed at most once per call, which ends import cycles; the walk keeps its own
+// Each directive's schemaLocation is read as a URI reference against the URL of the
+// schema that holds it (the primary's folder for the primary), so relative paths,
+// absolute paths, file: and http: URLs all name what they say, and the resulting URL
+// is handed to the loader. Every URL is followed at most once per call, which ends
+// import cycles; the walk keeps its own
 // stack, so however long a chain of schemas is, the call stack does not grow with it.
 //
 // The entries come out depth first, each schema after everything reached through it:
@@ -35,7 +36,8 @@ namespace SchemaEngine {
 // are followed one at a time on its worker.
 class SchemaImportResolver {
 public:
-    // The bytes of the schema at a file URL; throws what went wrong. Called on the
+    // The bytes of the schema at a URL (a file URL, or another scheme the loader may
+    // refuse); throws what went wrong. Called on the
     // resolver's worker, where it may block.
     using Loader = std::function<std::string(const std::string& url)>;
 

@@ -51,7 +51,7 @@ SchemaResolutionChain::ResolveResult SchemaResolutionChain::resolveRemote(std::s
     const std::string text(location);
     auto url = Platform::URIReference::parse(location);
     if (!url || !(url->hasScheme("http") || url->hasScheme("https"))) {
-        logger_.debug("Schema not resolved: " + text);
+        logger_.debug("Schema not resolved: " + Platform::redactedURL(text));
         return NotFound{};
     }
     if (!cacheManager_) {
@@ -61,15 +61,15 @@ SchemaResolutionChain::ResolveResult SchemaResolutionChain::resolveRemote(std::s
     if (remoteDownloadEnabled_) {
         try {
             auto file = cacheManager_->fetchSchema(text);
-            logger_.debug("Resolved via cache/download: " + text);
+            logger_.debug("Resolved via cache/download: " + Platform::redactedURL(text));
             return Resolved{file};
         } catch (const std::exception& error) {
-            logger_.error("Download failed for " + text + ": " + error.what());
+            logger_.error("Download failed for " + Platform::redactedURL(text) + ": " + error.what());
             return DownloadFailed{std::current_exception(), error.what()};
         }
     }
     if (auto file = cacheManager_->cachedFileURL(text)) {
-        logger_.debug("Resolved via cache (download disabled): " + text);
+        logger_.debug("Resolved via cache (download disabled): " + Platform::redactedURL(text));
         return Resolved{*file};
     }
     return DownloadDisabled{};

@@ -143,3 +143,15 @@ TEST(URIReference, LastPathComponentAndExtension) {
         EXPECT_EQ(reference->pathExtension(), c.extension) << c.text;
     }
 }
+
+TEST(URIReference, RedactedURLsHideOnlyThePassword) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://user:secret@example.com/s.xsd", "https://user:***@example.com/s.xsd"},
+        {"https://user:p%40ss:word@example.com:8443/s.xsd?q#f", "https://user:***@example.com:8443/s.xsd?q#f"},
+        {"https://user@example.com/s.xsd", "https://user@example.com/s.xsd"},
+        {"https://example.com:8080/s.xsd", "https://example.com:8080/s.xsd"},
+        {"file:///p/s.xsd", "file:///p/s.xsd"},
+        {"not a uri", "not a uri"},
+    };
+    for (const auto& [url, expected] : cases) EXPECT_EQ(Platform::redactedURL(url), expected) << url;
+}

@@ -121,6 +121,12 @@ TEST_F(CacheFixture, StoresTheSchemaThenItsRecordInTheCacheFolder) {
 
     cache->setTTLSeconds(60);
     EXPECT_EQ(record(cache->storeSchema("<xs:schema/>", url))["ttlSeconds"], 60);
+
+    // A password in the URL picks the file but is not written down.
+    const std::string withPassword = "https://user:secret@example.com/private.xsd";
+    auto privateFile = cache->storeSchema("<xs:schema/>", withPassword);
+    EXPECT_EQ(privateFile.filename(), SchemaCacheManager::cacheFileName(withPassword));
+    EXPECT_EQ(record(privateFile)["url"], "https://user:***@example.com/private.xsd");
 }
 
 TEST(SchemaCacheManager, RecordsTheDownloadTimeInSecondsSince2001) {

@@ -163,19 +163,29 @@ TEST(SchemaImportResolver, FollowsEachFileOnceEndingCycles) {
     EXPECT_TRUE(resolution.log.empty());
 }
 
-TEST(SchemaImportResolver, ReadsEachLocationUnderTheFolderOfTheSchemaThatNamesIt) {
+// Locations are URI references read against the URL of the schema that holds them:
+// relative paths, absolute paths and URLs all name what they say.
+TEST(SchemaImportResolver, LocationsAreReferencesAgainstTheSchemaThatNamesThem) {
     MemoryFiles files;
     files.files["/base/sub/x.xsd"] = schemaText("urn:x", includeOf("y.xsd"));
     files.files["/base/sub/y.xsd"] = schemaText("urn:x", "");
-    files.files["/base/etc/abs.xsd"] = schemaText("", "");
-    files.files["/base/http:/example.com/remote.xsd"] = schemaText("", "");
-    auto resolution =
-        resolve(schemaText("", importOf("urn:x", "sub/x.xsd") + includeOf("/etc/abs.xsd") +
-                                   includeOf("http://example.com/remote.xsd")),
-                files);
-    EXPECT_EQ(files.requested, (Names{"file:///base/sub/x.xsd", "file:///base/sub/y.xsd", "file:///base/etc/abs.xsd",
-                                      "file:///base/http%3A/example.com/remote.xsd"}));
-    EXPECT_EQ(resolution.ids(), (Names{"y.xsd", "urn:x", "abs.xsd", "remote.xsd"}));
+    files.files["/etc/abs.xsd"] = schemaText("", includeOf("inner/i.xsd"));
+    files.files["/etc/inner/i.xsd"] = schemaText("", "");
+    files.files["/lib/url.xsd"] = schemaText("urn:url", "");
+    files.files["/base/my schema.xsd"] = schemaText("urn:space", "");
+    auto resolution = resolve(schemaText("", importOf("urn:x", "sub/x.xsd") + importOf("urn:url", "file:///lib/url.xsd") +
+                                                 importOf("urn:space", "my schema.xsd") + includeOf("/etc/abs.xsd") +
+                                                 includeOf("http://example.com/remote.xsd") + includeOf("")),
+                              files);
+    EXPECT_EQ(files.requested,
+              (Names{"file:///base/sub/x.xsd", "file:///base/sub/y.xsd", "file:///lib/url.xsd",
+                     "file:///base/my%20schema.xsd", "file:///etc/abs.xsd", "file:///etc/inner/i.xsd",
+                     "http://example.com/remote.xsd"}));
+    EXPECT_EQ(resolution.ids(), (Names{"y.xsd", "urn:x", "urn:url", "urn:space", "i.xsd", "abs.xsd"}));
+    EXPECT_EQ(resolution.set.imported[3].displayName, "my schema.xsd");
+    // The remote schema could not be loaded and the empty location names nothing:
+    // both are logged, neither stops the rest.
+    EXPECT_EQ(resolution.log.size(), 2u);
 }
 
 TEST(SchemaImportResolver, AFileThatCannotBeReadOrParsedIsLoggedAndSkipped) {
@@ -195,8 +205,8 @@ TEST(SchemaImportResolver, AFileThatCannotBeReadOrParsedIsLoggedAndSkipped) {
     }
     // Imports are followed first: the holder's "../missing.xsd" is the first failure.
     EXPECT_EQ(resolution.log[0].message,
-              "Failed to resolve schema import '../missing.xsd' from /base/sub: no such file");
-    EXPECT_TRUE(resolution.log[1].message.starts_with("Failed to resolve schema import 'broken.xsd' from /base: "))
+              "Failed to resolve schema import '../missing.xsd' from file:///base/sub/holder.xsd: no such file");
+    EXPECT_TRUE(resolution.log[1].message.starts_with("Failed to resolve schema import 'broken.xsd' from file:///base/: "))
         << resolution.log[1].message;
     EXPECT_EQ(files.requested, (Names{"file:///base/sub/holder.xsd", "file:///base/missing.xsd",
                                       "file:///base/sub/ok.xsd", "file:///base/broken.xsd"}));
@@ -221,7 +231,7 @@ TEST(SchemaImportResolver, TheSandboxedLoaderReadsOnlyWhatTheSandboxGrants) {
     ASSERT_EQ(set.imported.size(), 1u);
     EXPECT_EQ(set.imported[0].sourceURL, Platform::fileURL(root / "granted" / "a.xsd"));
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_NE(log[0].message.find("'../private/secret.xsd' from " + (root / "granted").native()), std::string::npos)
+    EXPECT_NE(log[0].message.find("'../private/secret.xsd' from " + Platform::fileURL(root / "granted" / "a.xsd")), std::string::npos)
         << log[0].message;
     EXPECT_NE(log[0].message.find("the sandbox does not allow reading it"), std::string::npos) << log[0].message;
     fs::remove_all(root);
@@ -233,3 +243,4 @@ TEST(SchemaImportResolver, TheSandboxedLoaderReadsOnlyWhatTheSandboxGrants) {
         EXPECT_EQ(error, SchemaImportError::fileNotAccessible("http://example.com/a.xsd"));
     }
 }
+
