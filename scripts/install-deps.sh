@@ -23,6 +23,9 @@ packages=(
   fonts-dejavu-core
   libcurl4-openssl-dev
   libssl-dev
+  default-jre-headless
+  libsaxonhe-java
+  fop
 )
 
 # The editor's grammar is fetched with npm at configure time; a machine whose Node.js

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <exception>
 #include <memory>
 
 namespace Platform {
@@ -18,6 +19,13 @@ private:
     friend class CancellationSource;
     explicit CancellationToken(std::shared_ptr<const std::atomic<bool>> flag) : flag_(std::move(flag)) {}
     std::shared_ptr<const std::atomic<bool>> flag_;
+};
+
+// What work that stopped because its token was cancelled ends with, so that the
+// caller can tell a cancellation from a failure.
+class CancellationError : public std::exception {
+public:
+    const char* what() const noexcept override { return "The operation was cancelled."; }
 };
 
 class CancellationSource {

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "TransformEngine/ProcessResult.h"
+
+#include "Platform/CancellationToken.h"
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace TransformEngine {
+
+// Runs one external program to its end under a time limit and hands back its exit
+// status with everything it wrote to standard output and standard error.
+//
+// The program is started directly, never through a shell: each argument arrives as
+// one argument, exactly as given. It runs in a process group of its own, so that
+// stopping it reaches the programs it started too. Both output pipes are emptied
+// while it runs, so a program that writes a lot never blocks on a full pipe.
+//
+// When the time limit passes, or the token is cancelled, the program is asked to end
+// (SIGTERM); if it still runs after `beforeInterrupt` it is interrupted (SIGINT), and
+// if it still runs `beforeKill` after that it is killed (SIGKILL). A program that
+// ends within the first grace period gives its result as usual; otherwise the run
+// fails with TransformError::timeout, or with Platform::CancellationError when it
+// was cancelled, once the program has ended.
+//
+// run() blocks the calling thread until then, so it is called on a worker, never on
+// the main thread. The runner keeps nothing between runs: runs may go on at the same
+// time on any threads.
+class ProcessRunner {
+public:
+    using Duration = std::chrono::nanoseconds;
+    using Environment = std::map<std::string, std::string>;
+
+    static constexpr Duration defaultTimeout = std::chrono::seconds(60);
+
+    struct GracePeriods {
+        Duration beforeInterrupt = std::chrono::seconds(5);
+        Duration beforeKill = std::chrono::seconds(5);
+    };
+
+    ProcessRunner() = default;
+    explicit ProcessRunner(GracePeriods gracePeriods) : gracePeriods_(gracePeriods) {}
+
+    // `environment` is set on top of this program's own environment, each entry
+    // replacing a variable of its name; absent, the program inherits the environment
+    // unchanged. Absent `workingDirectory`: the program inherits the current folder.
+    // The time limit counts on the boot-time clock, which goes on while the computer
+    // sleeps. Standard input is inherited.
+    //
+    // A program that cannot be started (no file, not executable, working folder
+    // missing) throws std::system_error with the system's error code. A non-zero exit
+    // status is no error: it comes back in the result.
+    ProcessResult run(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                      const std::optional<Environment>& environment,
+                      const std::optional<std::filesystem::path>& workingDirectory,
+                      Duration timeout = defaultTimeout,
+                      const Platform::CancellationToken& cancellation = {}) const;
+
+private:
+    GracePeriods gracePeriods_;
+};
+
+// Removes the file or folder with everything in it; a failure (nothing there, no
+// permission) is ignored.
+void removeTemporaryDirectory(const std::filesystem::path& path);
+
+} // namespace TransformEngine

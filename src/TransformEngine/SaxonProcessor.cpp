@@ -1,0 +1,220 @@
+#include "TransformEngine/SaxonProcessor.h"
+
+#include "TransformEngine/BuiltInXSLTProcessor.h"
+#include "TransformEngine/ToolMessages.h"
+#include "TransformEngine/TransformError.h"
+#include "TransformEngine/WorkFolder.h"
+
+#include "XMLEngine/EncodingDetector.h"
+
+#include "XMLApiKit/XMLDOMParser.h"
+
+#include "Platform/ConcurrentExecutor.h"
+#include "Platform/FileIO.h"
+#include "Platform/MainQueue.h"
+#include "Platform/TextEncoding.h"
+#include "Platform/UTF8.h"
+#include "Platform/Unicode.h"
+
+namespace TransformEngine {
+
+namespace {
+
+struct Location {
+    std::optional<std::int64_t> line;
+    std::optional<std::int64_t> column;
+    std::optional<std::string> file;
+};
+
+// A name Saxon takes as a parameter name and nothing else: NCName, or two joined by
+// one colon. Anything else could be read as one of its option forms.
+bool isQualifiedName(std::string_view name) {
+    auto scalars = Platform::UTF8::decode(name);
+    if (!scalars || scalars->empty()) return false;
+    bool atPartStart = true;
+    bool hadColon = false;
+    for (char32_t c : *scalars) {
+        if (c == U':') {
+            if (atPartStart || hadColon) return false;
+            hadColon = atPartStart = true;
+            continue;
+        }
+        if (atPartStart ? !XMLApiKit::XMLDOMParser::isNameStartCharacter(c)
+                        : !XMLApiKit::XMLDOMParser::isNameCharacter(c))
+            return false;
+        atPartStart = false;
+    }
+    return !atPartStart;
+}
+
+std::vector<TransformDiagnostic> invalidParameterNames(const TransformInput::Parameters& parameters) {
+    std::vector<TransformDiagnostic> diagnostics;
+    for (const auto& [name, value] : parameters) {
+        if (isQualifiedName(name)) continue;
+        diagnostics.push_back(TransformDiagnostic::make(
+            TransformDiagnostic::Severity::error,
+            "Invalid parameter name \"" + name + "\": a parameter name must be an XML qualified name."));
+    }
+    return diagnostics;
+}
+
+// The text's bytes in the encoding its XML declaration names, UTF-8 when it names
+// none, so that a reader decodes the characters the text holds. A leading byte-order
+// mark is left to the encoder.
+std::string bytesAsDeclared(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    auto declared = XMLEngine::EncodingDetector::declaredEncoding(text);
+    if (!declared) return std::string(text);
+    auto encoding = declared->stringEncoding();
+    if (!encoding)
+        throw TransformError::ioError("Cannot write a file in the encoding its XML declaration names: " +
+                                      declared->otherName());
+    return Platform::encode(text, *encoding);
+}
+
+// Saxon's standard error as messages: a line, and the lines indented below it.
+std::vector<std::string> splitMessages(std::string_view text) {
+    std::vector<std::string> messages;
+    for (std::string_view piece : splitAtLineBreaks(text)) {
+        if (piece.empty()) continue;
+        std::size_t index = 0;
+        bool continues = Platform::Unicode::isWhiteSpace(Platform::UTF8::next(piece, index));
+        if (continues && !messages.empty())
+            messages.back().append("\n").append(piece);
+        else
+            messages.emplace_back(piece);
+    }
+    return messages;
+}
+
+// The number after the first `word` that digits follow ("line 12"); absent when
+// there is none or it is out of range.
+std::optional<std::int64_t> numberAfter(std::string_view message, std::string_view word) {
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (auto at = message.find(word); at != std::string_view::npos; at = message.find(word, at + 1)) {
+        std::size_t start = at + word.size();
+        std::size_t end = start;
+        while (end < message.size() && isDigit(message[end])) ++end;
+        if (end > start) return decimalInteger(message.substr(start, end - start));
+    }
+    return std::nullopt;
+}
+
+// The name after the first " of " up to a colon or white space ("of stylesheet.xsl:").
+std::optional<std::string> fileName(std::string_view message) {
+    constexpr std::string_view marker = " of ";
+    for (auto at = message.find(marker); at != std::string_view::npos; at = message.find(marker, at + 1)) {
+        std::size_t start = at + marker.size();
+        std::size_t end = start;
+        while (end < message.size()) {
+            std::size_t next = end;
+            char32_t c = Platform::UTF8::next(message, next);
+            if (c == U':' || Platform::Unicode::isWhiteSpace(c)) break;
+            end = next;
+        }
+        if (end > start) return std::string(message.substr(start, end - start));
+    }
+    return std::nullopt;
+}
+
+Location parseLocation(std::string_view message) {
+    return {numberAfter(message, "line "), numberAfter(message, "column "), fileName(message)};
+}
+
+struct SaxonRun {
+    ProcessRunner runner;
+    std::filesystem::path java;
+    std::filesystem::path jar;
+    std::filesystem::path temporaryFolder;
+    bool isAvailable;
+};
+
+TransformOutput perform(const SaxonRun& saxon, const TransformInput& input,
+                        const Platform::CancellationToken& cancellation) {
+    if (!saxon.isAvailable) throw TransformError::toolNotAvailable("Saxon requires Java and Saxon JAR");
+    if (auto invalid = invalidParameterNames(input.parameters); !invalid.empty())
+        throw TransformError::transformFailed(std::move(invalid), {});
+
+    WorkFolder folder(saxon.temporaryFolder, "xmlvimbo-saxon-");
+    const auto document = folder / "input.xml";
+    const auto stylesheet = folder / "stylesheet.xsl";
+    const auto result = folder / "output";
+    Platform::writeFileAtomically(document, bytesAsDeclared(input.xmlContent));
+    Platform::writeFileAtomically(stylesheet, bytesAsDeclared(input.xsltContent));
+
+    std::vector<std::string> arguments = {"-jar", saxon.jar.string(), "-s:" + document.string(),
+                                          "-xsl:" + stylesheet.string(), "-o:" + result.string()};
+    for (const auto& [name, value] : input.parameters) arguments.push_back(name + "=" + value);
+
+    ProcessResult run =
+        saxon.runner.run(saxon.java, arguments, std::nullopt, std::nullopt, SaxonProcessor::timeLimit, cancellation);
+    if (run.exitCode != 0) {
+        auto diagnostics = SaxonProcessor::parseErrors(run.stderr, input.xmlDisplayName, input.xsltDisplayName);
+        if (diagnostics.empty()) throw TransformError::processExitCode(run.exitCode, std::move(run.stderr));
+        throw TransformError::transformFailed(std::move(diagnostics), {});
+    }
+    std::error_code ignored;
+    std::string content = std::filesystem::exists(result, ignored) ? Platform::readTextFile(result) : run.stdout;
+    auto type = BuiltInXSLTProcessor::outputContentType(content, input.xsltContent);
+    return TransformOutput{std::move(content), type, SaxonProcessor::parseWarnings(run.stderr), {}};
+}
+
+} // namespace
+
+SaxonProcessor::SaxonProcessor(std::filesystem::path javaPath, std::filesystem::path saxonJarPath,
+                               std::filesystem::path temporaryFolder)
+    : javaPath_(std::move(javaPath)), saxonJarPath_(std::move(saxonJarPath)),
+      temporaryFolder_(std::move(temporaryFolder)) {}
+
+bool SaxonProcessor::isAvailable() const {
+    std::error_code ignored;
+    return std::filesystem::exists(javaPath_, ignored) && std::filesystem::exists(saxonJarPath_, ignored);
+}
+
+void SaxonProcessor::transform(TransformInput input, Platform::CancellationToken cancellation,
+                               Completion completion) const {
+    SaxonRun saxon{processRunner_, javaPath_, saxonJarPath_, temporaryFolder_, isAvailable()};
+    Platform::ConcurrentExecutor::shared().post([main = Platform::MainQueue::shared(), saxon = std::move(saxon),
+                                                 input = std::move(input), cancellation,
+                                                 completion = std::move(completion)] {
+        auto outcome = Outcome<TransformOutput>::capture([&] { return perform(saxon, input, cancellation); });
+        main->post([completion, outcome = std::move(outcome)]() mutable { completion(std::move(outcome)); });
+    });
+}
+
+std::vector<TransformDiagnostic> SaxonProcessor::parseErrors(std::string_view stderr,
+                                                             const std::optional<std::string>& xmlDisplayName,
+                                                             const std::optional<std::string>& xsltDisplayName) {
+    std::vector<TransformDiagnostic> diagnostics;
+    for (auto& message : splitMessages(stderr)) {
+        if (!containsIgnoringCase(message, "error") && !containsIgnoringCase(message, "fatal")) continue;
+        Location location = parseLocation(message);
+        auto source = TransformDiagnostic::Source::unknown;
+        std::optional<std::string> displayName;
+        if (const auto& file = location.file) {
+            if (file->find("stylesheet") != std::string::npos || file->ends_with(".xsl") || file->ends_with(".xslt")) {
+                source = TransformDiagnostic::Source::xslt;
+                displayName = xsltDisplayName;
+            } else if (file->find("input") != std::string::npos || file->ends_with(".xml")) {
+                source = TransformDiagnostic::Source::xml;
+                displayName = xmlDisplayName;
+            }
+        }
+        diagnostics.push_back(TransformDiagnostic::make(TransformDiagnostic::Severity::error, std::move(message), source,
+                                                        std::move(displayName), location.line, location.column));
+    }
+    return diagnostics;
+}
+
+std::vector<TransformDiagnostic> SaxonProcessor::parseWarnings(std::string_view stderr) {
+    std::vector<TransformDiagnostic> diagnostics;
+    for (auto& message : splitMessages(stderr)) {
+        if (!containsIgnoringCase(message, "warning") || containsIgnoringCase(message, "error")) continue;
+        auto line = parseLocation(message).line;
+        diagnostics.push_back(TransformDiagnostic::make(TransformDiagnostic::Severity::warning, std::move(message),
+                                                        TransformDiagnostic::Source::unknown, std::nullopt, line));
+    }
+    return diagnostics;
+}
+
+} // namespace TransformEngine

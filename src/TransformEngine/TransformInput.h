@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace TransformEngine {
+
+// One transformation request.
+struct TransformInput {
+    using Parameters = std::map<std::string, std::string>;
+
+    std::string xmlContent;
+    std::string xsltContent;
+    Parameters parameters{}; // name to value; each value is a plain string, never an expression
+    // The source document's folder. Kept for callers; no processor reads it.
+    std::optional<std::filesystem::path> baseURL{};
+    std::optional<std::string> xmlDisplayName{};
+    std::optional<std::string> xsltDisplayName{};
+    // The stylesheet's file, against which its own imports and includes resolve.
+    std::optional<std::filesystem::path> xsltFileURL{};
+
+    // Both files read as UTF-8 text, the document first; a read failure
+    // (Platform::FileError) is passed on and nothing is built. `baseURL` is the
+    // document's folder; display names and `xsltFileURL` stay absent.
+    static TransformInput fromFiles(const std::filesystem::path& xmlURL, const std::filesystem::path& xsltURL,
+                                    Parameters parameters = {});
+};
+
+} // namespace TransformEngine
