@@ -22,9 +22,9 @@ namespace {
 
 using XMLApiKit::XMLProcessingError;
 
+// The library's location prefixes carry a line and perhaps a file, never a column.
 struct Location {
     std::optional<std::int64_t> line;
-    std::optional<std::int64_t> column; // the library's prefixes carry none
     std::optional<std::string> file;
 };
 
@@ -86,17 +86,17 @@ Location parseLocation(std::string_view line) {
     if (line.starts_with("line ")) {
         std::string_view rest = line.substr(5);
         if (auto colon = rest.find(':'); colon != std::string_view::npos)
-            if (auto number = decimalInteger(trimmedBlanks(rest.substr(0, colon)))) return {number, std::nullopt, {}};
+            if (auto number = decimalInteger(trimmedBlanks(rest.substr(0, colon)))) return {number, std::nullopt};
     }
     auto pieces = colonPieces(line);
     if (pieces.size() < 3) return {};
     auto number = decimalInteger(trimmedBlanks(pieces[1]));
     if (!number) return {};
     std::string_view file = trimmedBlanks(pieces[0]);
-    return {number, std::nullopt, file.empty() ? std::nullopt : std::optional<std::string>(file)};
+    return {number, file.empty() ? std::nullopt : std::optional<std::string>(file)};
 }
 
-// The stylesheet line of the first quoted fragment after `marker` in any of the lines.
+// The stylesheet line on which the fragment quoted after `marker` first stands.
 std::optional<std::int64_t> lineOfQuotedFragment(std::string_view line, std::string_view marker,
                                                  std::string_view stylesheet) {
     auto at = line.find(marker);
@@ -187,8 +187,7 @@ std::vector<TransformDiagnostic> BuiltInXSLTProcessor::makeDiagnostics(const XML
         }
         diagnostics.push_back(TransformDiagnostic::make(TransformDiagnostic::Severity::error, joined(group), source,
                                                         std::move(displayName),
-                                                        location.line ? location.line : inferLine(group, input.xsltContent),
-                                                        location.column));
+                                                        location.line ? location.line : inferLine(group, input.xsltContent)));
     }
     return diagnostics;
 }

@@ -256,7 +256,7 @@ ProcessResult ProcessRunner::run(const std::filesystem::path& executable, const 
                                                : Duration::max();
         } else if (!outputPipe.read.isOpen() && !errorPipe.read.isOpen()) {
             break;
-        } else if (now >= deadline) {
+        } else if (now >= deadline || cancellation.isCancelled()) {
             // The program has ended, but something it started still holds a pipe.
             break;
         } else {

@@ -5,7 +5,6 @@
 #include "Platform/UUID.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 

@@ -298,12 +298,9 @@ std::string Generator::attributesText(const std::vector<XSDAttribute>& attribute
             value = escapedAttribute(*given);
         } else if (auto allowed = resolver_.allowedValues(effective); !allowed.empty()) {
             value = escapedAttribute(allowed.front());
-        } else if (!options_.generateSampleData) {
-            value.clear();
-        } else if (const std::string* typeName = effective.type ? effective.type->asNamed() : nullptr) {
-            value = sampleValue(*typeName).attributeText();
-        } else {
-            value = "TODO";
+        } else if (options_.generateSampleData) {
+            const std::string* typeName = effective.type ? effective.type->asNamed() : nullptr;
+            value = typeName ? sampleValue(*typeName).attributeText() : "TODO";
         }
         text += " " + attribute.name + "=\"" + value + "\"";
     }

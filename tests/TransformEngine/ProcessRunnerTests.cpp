@@ -143,6 +143,12 @@ TEST(ProcessRunnerTest, AProgramThatEndsOnTermAfterTheLimitGivesItsResult) {
     EXPECT_EQ(killed.exitCode, SIGTERM);
 }
 
+TEST(ProcessRunnerTest, OutputHeldOpenByWhatTheProgramLeftBehindEndsAtTheLimit) {
+    auto result = ProcessRunner().run(shell, {"-c", "sleep 3 & printf done; exit 4"}, {}, {}, 500ms);
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_EQ(result.stdout, "done");
+}
+
 TEST(ProcessRunnerTest, CancellationEndsTheProgramAndTheRun) {
     vimbo_test::ScratchFolder folder;
     auto log = folder / "signals";
