@@ -114,3 +114,30 @@ TEST(AppFolders, FollowAbsoluteXDGFoldersAndIgnoreRelativeOnes) {
     ::unsetenv("XDG_CACHE_HOME");
     ::setenv("HOME", savedHome.c_str(), 1);
 }
+
+TEST(AppFolders, TheTemporaryFolderIsOnlyEverOneOfOurOwn) {
+    const fs::path shared = fs::temp_directory_path() / ("vimbo-shared-" + std::to_string(::getpid()));
+    fs::remove_all(shared);
+    fs::create_directories(shared);
+    auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+
+    // Free name: made, for this user alone, and kept on the next call.
+    auto fresh = AppFolders::privateFolder(shared, "ours");
+    EXPECT_EQ(fresh, shared / "ours");
+    EXPECT_EQ(mode(fresh), fs::perms::owner_all);
+    EXPECT_EQ(AppFolders::privateFolder(shared, "ours"), fresh);
+
+    // A name others can enter, or a link planted under it, is not taken.
+    fs::create_directory(shared / "open");
+    fs::permissions(shared / "open", fs::perms::all);
+    fs::create_directory(shared / "target");
+    fs::create_directory_symlink(shared / "target", shared / "link");
+    for (const char* name : {"open", "link"}) {
+        auto chosen = AppFolders::privateFolder(shared, name);
+        EXPECT_NE(chosen, shared / name) << name;
+        EXPECT_EQ(chosen.parent_path(), shared) << name;
+        EXPECT_FALSE(fs::is_symlink(chosen)) << name;
+        EXPECT_EQ(mode(chosen), fs::perms::owner_all) << name;
+    }
+    fs::remove_all(shared);
+}
