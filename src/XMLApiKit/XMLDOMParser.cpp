@@ -229,10 +229,10 @@ private:
         return true;
     }
 
-    void expect(std::string_view literal, const char* expected) {
+    void expect(std::string_view literal, std::string_view expected) {
         if (consume(literal)) return;
-        if (atEnd()) throw XMLDOMParserError::unexpectedEOF(expected, location());
-        throw XMLDOMParserError::unexpectedCharacter(peekText(), expected, location());
+        if (atEnd()) throw XMLDOMParserError::unexpectedEOF(std::string(expected), location());
+        throw XMLDOMParserError::unexpectedCharacter(peekText(), std::string(expected), location());
     }
 
     void skipWhitespace() {
@@ -293,31 +293,22 @@ private:
         return std::string_view(p_ + start, end - start);
     }
 
-    std::string readComment() {
-        expect("<!--", "<!--");
-        std::size_t end = find("-->");
+    // The text between an opener and its closer, both consumed.
+    std::string readDelimited(std::string_view opener, std::string_view closer, const char* unclosed) {
+        expect(opener, opener);
+        std::size_t end = find(closer);
         if (end == n_) {
             advanceTo(n_);
-            throw XMLDOMParserError::unexpectedEOF("--> to close comment", location());
+            throw XMLDOMParserError::unexpectedEOF(unclosed, location());
         }
         std::string text(p_ + pos_, end - pos_);
         advanceTo(end);
-        consume("-->");
+        consume(closer);
         return text;
     }
 
-    std::string readCDATA() {
-        expect("<![CDATA[", "<![CDATA[");
-        std::size_t end = find("]]>");
-        if (end == n_) {
-            advanceTo(n_);
-            throw XMLDOMParserError::unexpectedEOF("]]> to close CDATA", location());
-        }
-        std::string text(p_ + pos_, end - pos_);
-        advanceTo(end);
-        consume("]]>");
-        return text;
-    }
+    std::string readComment() { return readDelimited("<!--", "-->", "--> to close comment"); }
+    std::string readCDATA() { return readDelimited("<![CDATA[", "]]>", "]]> to close CDATA"); }
 
     ProcessingInstruction readProcessingInstruction() {
         expect("<?", "<?");
