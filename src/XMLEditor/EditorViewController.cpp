@@ -45,9 +45,17 @@ void EditorViewController::loadView() {
     textView_->shouldInsertTypedText = [this](TextRange replaced, const QString& typed) {
         return shouldReplaceText(replaced, typed);
     };
-    textView_->keyMonitor = [this](QKeyEvent* event) { return handleBacktabKey(event); };
+    textView_->keyMonitor = [this](QKeyEvent* event) { return handleMonitoredKey(event); };
+    // A session's tokens and its undo step end before an undo or redo, so that the
+    // step takes the whole session back and a redo never brings a token back.
+    textView_->willUndoOrRedo = [this] { finalizePlaceholders(); };
+    textView_->fetchCompletionItems = [this](qsizetype caret, XMLTextView::CompletionReply reply) {
+        fetchCompletionItems(caret, std::move(reply));
+    };
+    textView_->insertCompletion = [this](const XMLCompletionItem& item) { insertCompletion(item); };
     connect(textView_, &XMLTextView::textDidChange, this, &EditorViewController::handleTextDidChange);
     connect(textView_, &XMLTextView::selectionDidChange, this, &EditorViewController::handleSelectionDidChange);
+    completionDelegate_ = state_->completionDelegate();
 
     appliedShowLineNumbers_ = configuration.showLineNumbers;
     appliedHighlightCurrentLine_ = configuration.highlightCurrentLine;
@@ -64,8 +72,23 @@ void EditorViewController::loadView() {
         appliedColorScheme_ = currentTheme_->syntaxColorScheme();
         if (syntaxHighlighter_ && !configuration.isLargeDocument) syntaxHighlighter_->highlightAll();
     }
+    annotationsPlugin_ = std::make_unique<LineAnnotationsPlugin>(textView_, this);
+    indentGuidePlugin_ = std::make_unique<IndentGuidePlugin>(textView_);
+    configureIndentGuides();
     container_->installEventFilter(this);
     textView_->installEventFilter(this);
+
+    QPointer<EditorViewController> self(this);
+    state_->setFinalizePlaceholders([self] {
+        if (!self) return;
+        self->finalizePlaceholders();
+        // The host reads the state's text right after this, to save it: the text
+        // without tokens goes into the state now, not on the next turn.
+        if (self->pendingChanges_.isScheduled()) {
+            self->pendingChanges_.cancel();
+            self->applyPendingChanges();
+        }
+    });
 }
 
 QsciScintilla::WrapMode EditorViewController::wrapModeFor(const EditorConfiguration& configuration) {
@@ -113,6 +136,11 @@ void EditorViewController::applyTextAppearance() {
     textView_->SendScintilla(Base::SCI_STYLESETFORE, static_cast<unsigned long>(Base::STYLE_DEFAULT), text);
     textView_->SendScintilla(Base::SCI_STYLESETBACK, static_cast<unsigned long>(Base::STYLE_DEFAULT), paper);
     textView_->SendScintilla(Base::SCI_STYLECLEARALL);
+    // A control character is drawn as a block as high as a capital letter of its own
+    // style; in the text's size that block reaches a pixel into the line above, where
+    // nothing would paint it over (placeholder tokens are drawn on such blocks).
+    textView_->SendScintilla(Base::SCI_STYLESETSIZEFRACTIONAL, static_cast<unsigned long>(Base::STYLE_CONTROLCHAR),
+                             long(configuration.fontSize * 100 * 0.75));
     textView_->setMarginsFont(font);
     textView_->setMarginsForegroundColor(palette.color(QPalette::PlaceholderText));
     textView_->setMarginsBackgroundColor(palette.color(QPalette::Window));
@@ -251,6 +279,8 @@ void EditorViewController::syncFromState() {
 
     auto delegate = state_->completionDelegate();
     if (completionDelegate_.lock() != delegate) completionDelegate_ = delegate;
+
+    updateDiagnosticAnnotations();
 }
 
 void EditorViewController::applyConfiguration() {
@@ -290,6 +320,18 @@ void EditorViewController::applyConfiguration() {
         appliedIndentStyle_ = configuration.indentStyle;
     }
     if (syntaxHighlighter_) syntaxHighlighter_->setViewportOnlyMode(configuration.isLargeDocument);
+    configureIndentGuides();
+    indentGuidePlugin_->updateGuides();
+}
+
+void EditorViewController::configureIndentGuides() {
+    const auto& configuration = state_->configuration();
+    bool enabled = configuration.showIndentGuides && !configuration.isLargeDocument;
+    if (indentGuidePlugin_->isLayerHidden == enabled) textView_->viewport()->update(); // shown or hidden
+    indentGuidePlugin_->isEnabled = enabled;
+    indentGuidePlugin_->isLayerHidden = !enabled;
+    indentGuidePlugin_->indentUnitWidth = configuration.indentWidth();
+    indentGuidePlugin_->usesTabs = configuration.indentStyle.usesTabs();
 }
 
 void EditorViewController::performDisplayRefresh() {
@@ -298,6 +340,7 @@ void EditorViewController::performDisplayRefresh() {
         // Edits keep the colours of the text current line by line; a whole pass is
         // needed only when the highlighter has none for this text yet.
         if (syntaxHighlighter_ && !syntaxHighlighter_->isCurrent()) syntaxHighlighter_->highlightAll();
+        indentGuidePlugin_->updateGuides();
         textView_->viewport()->update();
         return;
     }

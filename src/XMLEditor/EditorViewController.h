@@ -2,6 +2,9 @@
 
 #include "XMLEditor/EditorContainerView.h"
 #include "XMLEditor/EditorState.h"
+#include "XMLEditor/IndentGuidePlugin.h"
+#include "XMLEditor/LineAnnotationsPlugin.h"
+#include "XMLEditor/PlaceholderSession.h"
 #include "XMLEditor/SmartEditingHandler.h"
 #include "XMLEditor/XMLSyntaxHighlighter.h"
 #include "XMLEditor/XMLTextView.h"
@@ -41,9 +44,11 @@ private:
 // loop, to everything written meanwhile.
 //
 // The controller's roles are split over several files: this one (state, view,
-// display), EditorViewControllerDelegate.cpp (text and selection changes of the view)
-// and EditorViewControllerIndent.cpp (block indentation, Shift-Tab, go to line).
-class EditorViewController : public QObject {
+// display), EditorViewControllerDelegate.cpp (text and selection changes of the view,
+// completion), EditorViewControllerIndent.cpp (block indentation, Shift-Tab, go to
+// line), EditorViewControllerPlaceholders.cpp (required attributes to fill in) and
+// EditorViewControllerAnnotations.cpp (diagnostics shown on their lines).
+class EditorViewController : public QObject, public LineAnnotationsDataSource {
     Q_OBJECT
 public:
     EditorViewController(EditorState* state, SharedUI::AppTheme* theme,
@@ -75,6 +80,25 @@ public:
     // Shift-Tab).
     void shiftSelectedLines(bool indent);
 
+    // Inserts a chosen proposal in place of the word being typed before the caret.
+    void insertCompletion(const XMLCompletionItem& completion);
+    // Where the word being completed starts: the caret, moved back over ASCII letters
+    // and digits, "-", ".", ":" and "_".
+    static qsizetype completionWordStart(QStringView text, qsizetype caret);
+
+    // Ends a running placeholder session: its tokens leave the text, the values not
+    // filled in stay empty. The host calls it (through the state) before saving.
+    void finalizePlaceholders();
+    bool hasPlaceholderSession() const { return placeholderSession_ != nullptr; }
+    // The offsets of the running session's tokens, in text order.
+    std::vector<qsizetype> placeholderTokenOffsets() const;
+
+    IndentGuidePlugin* indentGuidePlugin() const { return indentGuidePlugin_.get(); }
+    LineAnnotationsPlugin* annotationsPlugin() const { return annotationsPlugin_.get(); }
+    // The annotations shown for the state's diagnostics.
+    const std::vector<LineAnnotation>& annotations() const override { return textViewAnnotations_; }
+    QWidget* viewForAnnotation(const LineAnnotation& annotation, const QRect& frame) override;
+
 signals:
     // After each reaction to the state (at most one per turn of the event loop).
     void didSyncFromState();
@@ -96,6 +120,7 @@ private:
     void stateDidChange();
     void syncFromState();
     void applyConfiguration();
+    void configureIndentGuides();
     void performDisplayRefresh();
     void performScrollHighlight();
     void pushText(const QString& text);
@@ -105,6 +130,22 @@ private:
     void handleTextDidChange(const TextChange& change);
     void handleSelectionDidChange();
     void applyPendingChanges();
+    void reportLargeDocumentEdit();
+    void highlightInsertion(qsizetype offset, const QString& inserted);
+    bool handleMonitoredKey(QKeyEvent* event);
+    void scheduleCompletionAfter(const TextChange& change);
+    void performCompletion();
+    void fetchCompletionItems(qsizetype caret, XMLTextView::CompletionReply reply);
+
+    // Placeholders (EditorViewControllerPlaceholders.cpp).
+    void insertCompletionWithPlaceholders(const EditorCompletionItem& item, TextRange replacing);
+    bool isSelectionInPlaceholderRegion() const;
+    bool handlePlaceholderKey(QKeyEvent* event);
+    void moveToAdjacentPlaceholder(bool backwards);
+
+    // Diagnostic annotations (EditorViewControllerAnnotations.cpp).
+    void updateDiagnosticAnnotations();
+    void performAnnotationReload();
 
     // Indentation and navigation (EditorViewControllerIndent.cpp).
     bool handleBacktabKey(QKeyEvent* event);
@@ -138,10 +179,16 @@ private:
     // it is the host's.
     QString syncedText_;
     QList<QMetaObject::Connection> scrollConnections_;
+    std::unique_ptr<PlaceholderSession> placeholderSession_;
+    std::unique_ptr<IndentGuidePlugin> indentGuidePlugin_;
+    std::unique_ptr<LineAnnotationsPlugin> annotationsPlugin_;
+    std::vector<LineAnnotation> textViewAnnotations_;
 
     CoalescedAction displayRefresh_{this, [this] { performDisplayRefresh(); }};
     CoalescedAction scrollHighlight_{this, [this] { performScrollHighlight(); }};
     CoalescedAction pendingChanges_{this, [this] { applyPendingChanges(); }};
+    CoalescedAction completion_{this, [this] { performCompletion(); }};
+    CoalescedAction annotationReload_{this, [this] { performAnnotationReload(); }};
 };
 
 } // namespace XMLEditor

@@ -30,7 +30,9 @@ bool EditorViewController::handleBacktabKey(QKeyEvent* event) {
     bool backtab = event->key() == Qt::Key_Backtab ||
                    (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier));
     // Control-Shift-Tab stays with the window's previous-tab command.
-    if (!backtab || (event->modifiers() & Qt::ControlModifier) || !textView_ || !textView_->hasFocus()) return false;
+    if (!backtab || placeholderSession_ || (event->modifiers() & Qt::ControlModifier) || !textView_ ||
+        !textView_->hasFocus())
+        return false;
     shiftSelectedLines(false);
     return true;
 }

@@ -1,7 +1,14 @@
 #include "XMLEditor/XMLTextView.h"
 
+#include "XMLEditor/CompletionWindow.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
 #include <QAccessibleWidget>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -43,7 +50,14 @@ XMLTextView::XMLTextView(QWidget* parent) : QsciScintilla(parent) {
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
         flushChanges();
         checkSelection();
+        viewportDidLayOut();
     });
+    // Undo and redo go through undo() and redo(), whichever way the user asks, so that
+    // the editor hears of them before they happen (keyPressEvent maps the keys).
+    for (auto command : {QsciCommand::Undo, QsciCommand::Redo}) {
+        standardCommands()->find(command)->setKey(0);
+        standardCommands()->find(command)->setAlternateKey(0);
+    }
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(0);
     connect(&flushTimer_, &QTimer::timeout, this, &XMLTextView::flushChanges);
@@ -83,6 +97,7 @@ void XMLTextView::flushChanges() {
         change.insertedLines = int(std::count(inserted.begin(), inserted.end(), '\n'));
         pending.scalars = qsizetype(Platform::TextOffsets::scalarCount(inserted));
     }
+    ++revision_;
     // Keep the anchors true: those before the change stay, those inside removed
     // text go, those after it move by the change in both units.
     if (!anchors_.empty()) {
@@ -222,6 +237,46 @@ std::string_view XMLTextView::bytes(int start, int length) const {
     return {data, std::size_t(length)};
 }
 
+void XMLTextView::setMark(int mark, TextRange range, int value) {
+    SendScintilla(SCI_INDICSETSTYLE, static_cast<unsigned long>(mark), long(INDIC_HIDDEN));
+    SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(mark));
+    SendScintilla(SCI_SETINDICATORVALUE, static_cast<unsigned long>(value));
+    int start = byteAt(range.location);
+    SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), long(byteAt(range.end()) - start));
+}
+
+void XMLTextView::clearMark(int mark, TextRange range) {
+    SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(mark));
+    int start = byteAt(range.location);
+    SendScintilla(SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(start), long(byteAt(range.end()) - start));
+}
+
+int XMLTextView::markValue(int mark, qsizetype offset) const {
+    return int(SendScintilla(SCI_INDICATORVALUEAT, static_cast<unsigned long>(mark), long(byteAt(offset))));
+}
+
+std::vector<XMLTextView::MarkedRun> XMLTextView::markedRuns(int mark) const {
+    std::vector<MarkedRun> runs;
+    int length = byteLength();
+    for (int at = 0; at < length;) {
+        int end = int(SendScintilla(SCI_INDICATOREND, static_cast<unsigned long>(mark), long(at)));
+        if (end <= at) break; // the mark was never set
+        if (int value = int(SendScintilla(SCI_INDICATORVALUEAT, static_cast<unsigned long>(mark), long(at))); value > 0) {
+            qsizetype from = utf16At(at);
+            runs.push_back({TextRange{from, utf16At(end) - from}, value});
+        }
+        at = end;
+    }
+    return runs;
+}
+
+QPoint XMLTextView::pointAtByte(int byte) const {
+    return {int(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, long(byte))),
+            int(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, long(byte)))};
+}
+
+int XMLTextView::lineHeight() const { return int(SendScintilla(SCI_TEXTHEIGHT, 0UL, 0L)); }
+
 int XMLTextView::lineStartByte(int line) const { return int(SendScintilla(SCI_POSITIONFROMLINE, long(line))); }
 int XMLTextView::lineOfByte(int position) const { return int(SendScintilla(SCI_LINEFROMPOSITION, long(position))); }
 
@@ -274,7 +329,15 @@ void XMLTextView::checkSelection() {
 }
 
 void XMLTextView::keyPressEvent(QKeyEvent* event) {
+    const QKeyEvent* outer = std::exchange(currentKeyEvent_, event);
+    auto restore = qScopeGuard([&] { currentKeyEvent_ = outer; });
+
+    if (isCompletionWindowVisible() && completionWindow_->handleKey(event)) return;
     if (keyMonitor && keyMonitor(event)) return;
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        event->matches(QKeySequence::Undo) ? undo() : redo();
+        return;
+    }
     QString typed;
     bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) typed = QStringLiteral("\n");
@@ -297,6 +360,91 @@ void XMLTextView::keyPressEvent(QKeyEvent* event) {
     QsciScintilla::keyPressEvent(event);
     flushChanges();
     checkSelection();
+}
+
+void XMLTextView::undo() {
+    if (willUndoOrRedo) willUndoOrRedo();
+    QsciScintilla::undo();
+    flushChanges();
+    checkSelection();
+}
+
+void XMLTextView::redo() {
+    if (willUndoOrRedo) willUndoOrRedo();
+    QsciScintilla::redo();
+    flushChanges();
+    checkSelection();
+}
+
+CompletionWindow* XMLTextView::completionWindow() {
+    if (!completionWindow_) {
+        completionWindow_ = new CompletionWindow(this);
+        completionWindow_->onAccept = [this](const XMLCompletionItem& item) {
+            if (insertCompletion) insertCompletion(item);
+        };
+    }
+    return completionWindow_;
+}
+
+void XMLTextView::complete() {
+    if (!fetchCompletionItems) return;
+    quint64 request = ++completionRequest_;
+    QPointer<XMLTextView> self(this);
+    fetchCompletionItems(selectedRange().location, [self, request](std::optional<QList<XMLCompletionItem>> items) {
+        if (!self || request != self->completionRequest_) return;
+        if (!items || items->isEmpty()) {
+            if (self->completionWindow_) self->completionWindow_->hide();
+            return;
+        }
+        int caret = int(self->SendScintilla(SCI_GETCURRENTPOS));
+        QPoint at = self->pointAtByte(caret);
+        QPoint below = self->viewport()->mapToGlobal(QPoint(at.x(), at.y() + self->lineHeight()));
+        int top = self->viewport()->mapToGlobal(at).y();
+        self->completionWindow()->present(std::move(*items), below, top);
+    });
+}
+
+void XMLTextView::cancelCompletion() {
+    ++completionRequest_; // an answer still on its way finds the window closed
+    if (completionWindow_) completionWindow_->hide();
+}
+
+bool XMLTextView::isCompletionWindowVisible() const { return completionWindow_ && completionWindow_->isVisible(); }
+
+void XMLTextView::focusOutEvent(QFocusEvent* event) {
+    QsciScintilla::focusOutEvent(event);
+    cancelCompletion();
+}
+
+void XMLTextView::hideEvent(QHideEvent* event) {
+    QsciScintilla::hideEvent(event);
+    cancelCompletion();
+}
+
+void XMLTextView::addPlugin(TextViewPlugin* plugin) {
+    plugins_.push_back(plugin);
+    viewport()->update();
+}
+
+void XMLTextView::removePlugin(TextViewPlugin* plugin) {
+    std::erase(plugins_, plugin);
+    viewport()->update();
+}
+
+void XMLTextView::viewportDidLayOut() {
+    for (auto* plugin : std::vector(plugins_)) plugin->viewportDidLayOut();
+}
+
+void XMLTextView::resizeEvent(QResizeEvent* event) {
+    QsciScintilla::resizeEvent(event);
+    viewportDidLayOut();
+}
+
+void XMLTextView::paintEvent(QPaintEvent* event) {
+    QsciScintilla::paintEvent(event);
+    if (plugins_.empty()) return;
+    QPainter painter(viewport());
+    for (auto* plugin : plugins_) plugin->draw(painter, event->rect());
 }
 
 void XMLTextView::mousePressEvent(QMouseEvent* event) {

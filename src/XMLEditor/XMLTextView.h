@@ -1,11 +1,14 @@
 #pragma once
 
 #include "XMLEditor/EditorTypes.h"
+#include "XMLEditor/XMLCompletionItem.h"
 
 #include "Platform/TextOffsets.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -15,6 +18,8 @@
 #include <vector>
 
 namespace XMLEditor {
+
+class CompletionWindow;
 
 // One change of the view's text, as Scintilla reports it, with the lengths also in
 // UTF-16 units and the line feeds it removed and inserted.
@@ -28,6 +33,17 @@ struct TextChange {
     int removedLines = 0;
     int insertedLines = 0;
     bool isUndoOrRedo = false;
+};
+
+// Something a text view carries beside its text: drawn over the text, or placed on its
+// lines, and told each time the view has laid out its visible lines again (after an
+// edit, a selection change, scrolling or resizing).
+class TextViewPlugin {
+public:
+    virtual ~TextViewPlugin() = default;
+    virtual void viewportDidLayOut() {}
+    // Draws over the text, given the part of the viewport being painted.
+    virtual void draw(QPainter&, const QRect&) {}
 };
 
 // The editor's text view: a Scintilla view whose positions are UTF-8 bytes, with the
@@ -44,6 +60,32 @@ public:
     std::function<bool(TextRange replaced, const QString& typed)> shouldInsertTypedText;
     // Key presses that the view should not handle at all (the Shift-Tab monitor).
     std::function<bool(QKeyEvent*)> keyMonitor;
+    // Told before the view undoes or redoes a step, however the user asked for it.
+    std::function<void()> willUndoOrRedo;
+
+    // Completion. `complete()` asks `fetchCompletionItems` for the proposals at the
+    // caret; the answer (none: no window) opens, refreshes or closes the completion
+    // window. Only the answer to the latest request counts. A proposal the user
+    // accepts goes to `insertCompletion`.
+    using CompletionReply = std::function<void(std::optional<QList<XMLCompletionItem>>)>;
+    std::function<void(qsizetype caret, CompletionReply reply)> fetchCompletionItems;
+    std::function<void(const XMLCompletionItem&)> insertCompletion;
+    void complete();
+    void cancelCompletion();
+    bool isCompletionWindowVisible() const;
+    // Made on first use.
+    CompletionWindow* completionWindow();
+
+    // The key press the view is handling right now, if any.
+    const QKeyEvent* currentKeyEvent() const { return currentKeyEvent_; }
+
+    // Plug-ins are not owned; one removes itself before it goes.
+    void addPlugin(TextViewPlugin* plugin);
+    void removePlugin(TextViewPlugin* plugin);
+
+    // Counts the changes of the text, so that work derived from the whole text can be
+    // kept until the text changes.
+    quint64 revision() const { return revision_; }
 
     // The text, as the editor sees it.
     QString textContent() const;
@@ -63,6 +105,25 @@ public:
     std::string_view bytes(int start, int length) const;
     int lineStartByte(int line) const;
     int lineOfByte(int position) const;
+    // Hidden marks on ranges of the text, numbered from 8, each run carrying a value
+    // above 0. They move with the text: text inserted inside a run takes its mark,
+    // text inserted at either end of it does not, and removed text takes its marks
+    // along.
+    void setMark(int mark, TextRange range, int value);
+    void clearMark(int mark, TextRange range);
+    int markValue(int mark, qsizetype offset) const;
+    // The runs of a mark, in text order.
+    struct MarkedRun {
+        TextRange range;
+        int value = 0;
+    };
+    std::vector<MarkedRun> markedRuns(int mark) const;
+
+    // Where a byte's character is drawn in the viewport (its left edge and the top of
+    // its visual line), and the height of one line.
+    QPoint pointAtByte(int byte) const;
+    int lineHeight() const;
+
     // Lines as the editor counts them: text after the last line feed is a line only
     // when it is not empty.
     int editorLineCount() const;
@@ -95,6 +156,10 @@ public:
     // at the end of the view's event that made them, or on the next turn).
     void flushChanges();
 
+public slots:
+    void undo() override;
+    void redo() override;
+
 signals:
     // After any change of the text, including the view's own.
     void textDidChange(const XMLEditor::TextChange& change);
@@ -102,6 +167,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -123,11 +192,17 @@ private:
     void aboutToChange(int position, int type, int length);
     void checkSelection();
     void ensureAnchors() const;
+    void viewportDidLayOut();
 
     mutable std::vector<Platform::TextPosition> anchors_; // sorted; empty when it must be rebuilt
     std::pair<long, long> lastSelection_{0, 0};
     std::optional<PendingChange> pendingChange_;
     QTimer flushTimer_;
+    quint64 revision_ = 0;
+    const QKeyEvent* currentKeyEvent_ = nullptr;
+    std::vector<TextViewPlugin*> plugins_;
+    QPointer<CompletionWindow> completionWindow_;
+    quint64 completionRequest_ = 0;
 };
 
 } // namespace XMLEditor

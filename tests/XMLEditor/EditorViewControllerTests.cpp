@@ -1,5 +1,7 @@
 #include "XMLEditor/EditorStatusBar.h"
-#include "XMLEditor/EditorViewController.h"
+#include "XMLEditor/LineNavigation.h"
+
+#include "Support/EditorFixture.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -15,30 +17,6 @@ using namespace XMLEditor;
 using SharedUI::SyntaxColorRole;
 
 namespace {
-
-// A few turns of the event loop: enough for every zero-delay action and reaction.
-void settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
-
-struct EditorFixture {
-    SharedUI::AppTheme theme{SharedUI::SyntaxColorScheme::xcode()};
-    EditorState state;
-    EditorViewController controller;
-
-    explicit EditorFixture(const QString& text, EditorConfiguration configuration = {})
-        : state(text, u"UTF-8"_qs, configuration), controller(&state, &theme) {
-        controller.view()->resize(640, 360);
-        controller.view()->show();
-        settle();
-    }
-    XMLTextView& view() { return *controller.textView(); }
-    bool canUndo() { return view().SendScintilla(QsciScintillaBase::SCI_CANUNDO) != 0; }
-    void placeCaret(qsizetype offset) {
-        view().selectAndShow(TextRange{offset, 0});
-        settle();
-    }
-};
 
 QPalette paletteWithWindow(QColor window, QColor base, QColor text) {
     QPalette palette;
@@ -247,4 +225,75 @@ TEST(EditorViewController, ElementNamesDrawInTheSchemeColourOfTheAppearance) {
         EXPECT_EQ(other, 0) << look.name;
     }
     QApplication::setPalette(original);
+}
+
+TEST(EditorViewController, TypingOverASelectionReplacesIt) {
+    struct Case {
+        QString text;
+        TextRange selection;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString expected;
+        qsizetype expectedCaret;
+    };
+    const Case cases[] = {
+        {u"<a x=OLD/>"_qs, {5, 3}, Qt::Key_QuoteDbl, Qt::ShiftModifier, u"<a x=\"\"/>"_qs, 6},
+        {u"<a>sel</a>"_qs, {3, 3}, Qt::Key_Return, Qt::NoModifier, u"<a>\n  \n</a>"_qs, 6},
+        {u"<itemjunk"_qs, {5, 4}, Qt::Key_Greater, Qt::ShiftModifier, u"<item></item>"_qs, 6},
+        {u"<b>plain</b>"_qs, {3, 5}, Qt::Key_X, Qt::NoModifier, u"<b>x</b>"_qs, 4},
+    };
+    for (const auto& c : cases) {
+        EditorFixture f(c.text);
+        f.view().selectAndShow(c.selection);
+        QTest::keyClick(&f.view(), c.key, c.modifiers);
+        settle();
+        EXPECT_EQ(f.view().textContent(), c.expected) << c.text.toStdString();
+        EXPECT_EQ(f.state.text(), c.expected) << c.text.toStdString();
+        // The caret the editor placed itself reaches the state as well.
+        EXPECT_EQ(f.state.cursorPosition(), LineNavigation::lineAndColumn(c.expectedCaret, c.expected))
+            << c.text.toStdString();
+    }
+}
+
+TEST(EditorViewController, TabInsertsTheIndentUnitOfTheStyle) {
+    struct Case {
+        IndentStyle style;
+        QString expected;
+    };
+    const Case cases[] = {{IndentStyle::spaces(4), u"<a>\n    <b/>"_qs}, {IndentStyle::tabs(), u"<a>\n\t<b/>"_qs}};
+    for (const auto& c : cases) {
+        EditorConfiguration configuration;
+        configuration.indentStyle = c.style;
+        EditorFixture f(u"<a>\n<b/>"_qs, configuration);
+        f.placeCaret(4);
+        QTest::keyClick(&f.view(), Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(f.state.text(), c.expected);
+        EXPECT_EQ(f.view().selectedRange(), (TextRange{4 + c.style.indentString().size(), 0}));
+    }
+}
+
+TEST(EditorViewController, LargeDocumentsReportEveryChangeTheEditorMakesItself) {
+    EditorConfiguration large;
+    large.isLargeDocument = true;
+    large.indentStyle = IndentStyle::spaces(4);
+    EditorFixture f(u"  <a></a>"_qs, large);
+    int textChanges = 0;
+    f.state.setOnTextChange([&] { ++textChanges; });
+
+    f.placeCaret(9);
+    QTest::keyClick(&f.view(), Qt::Key_Tab); // expanded to spaces by the editor
+    settle();
+    EXPECT_EQ(f.view().textContent(), u"  <a></a>    ");
+    EXPECT_TRUE(f.state.isDirty());
+    EXPECT_EQ(textChanges, 1);
+
+    f.state.markClean();
+    f.placeCaret(5);
+    QTest::keyClick(&f.view(), Qt::Key_Return); // indented by the typing aids
+    settle();
+    EXPECT_EQ(f.view().textContent(), u"  <a>\n      \n  </a>    ");
+    EXPECT_TRUE(f.state.isDirty());
+    EXPECT_EQ(textChanges, 2);
+    EXPECT_EQ(f.state.text(), u"  <a></a>"); // the state's text waits for a sync
 }
