@@ -117,6 +117,8 @@ void CompletionWindow::present(QList<XMLCompletionItem> items, QPoint anchor, in
     if (at.y() + size.height() > available.bottom() && caretTop - size.height() >= available.top())
         at.setY(caretTop - size.height());
     at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() - size.width())));
+    // A refreshed list stays where it opened rather than following the caret along the word.
+    if (isVisible() && pos().y() == at.y()) at.setX(pos().x());
     setGeometry(QRect(at, size));
     show();
     raise();

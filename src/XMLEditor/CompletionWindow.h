@@ -26,7 +26,8 @@ public:
     explicit CompletionWindow(QWidget* owner);
 
     // Shows the list (the first row selected) with its top left corner at `anchor`,
-    // in global coordinates; above `caretTop` instead when there is no room below.
+    // in global coordinates, or above `caretTop` when there is no room below; a list
+    // refreshed on the same line keeps its place.
     void present(QList<XMLCompletionItem> items, QPoint anchor, int caretTop);
     const QList<XMLCompletionItem>& items() const;
     std::optional<XMLCompletionItem> selectedItem() const;

@@ -130,7 +130,7 @@ private:
     void handleTextDidChange(const TextChange& change);
     void handleSelectionDidChange();
     void applyPendingChanges();
-    void reportLargeDocumentEdit();
+    void noteTextEdit();
     void highlightInsertion(qsizetype offset, const QString& inserted);
     bool handleMonitoredKey(QKeyEvent* event);
     void scheduleCompletionAfter(const TextChange& change);

@@ -29,8 +29,7 @@ bool EditorViewController::shouldReplaceText(TextRange replaced, const QString& 
         textView_->replaceRange(TextRange{replaced.location, 0}, spaces);
         textView_->selectAndShow(TextRange{replaced.location + spaces.size(), 0});
         isUpdating_ = false;
-        if (large) reportLargeDocumentEdit();
-        else hasPendingText_ = true;
+        noteTextEdit();
     } else {
         if (large && replacement != u"\n") return true;
         // Only these characters have a rule; the text is read only for them.
@@ -46,29 +45,30 @@ bool EditorViewController::shouldReplaceText(TextRange replaced, const QString& 
         textView_->replaceRange(replaced, result->text);
         textView_->selectAndShow(TextRange{replaced.location + result->caretOffset, 0});
         isUpdating_ = false;
-        if (large) {
-            reportLargeDocumentEdit();
-        } else {
-            hasPendingText_ = true;
-            highlightInsertion(replaced.location, result->text);
-        }
+        noteTextEdit();
+        highlightInsertion(replaced.location, result->text);
     }
-    pendingChanges_.schedule();
     displayRefresh_.schedule();
     return false;
 }
 
-// A large document's state keeps its text until the host asks for it; every change is
-// still reported, so that the document is known to be changed.
-void EditorViewController::reportLargeDocumentEdit() {
+// A normal document's text reaches the state on the next turn. A large document's
+// state keeps its text until the host asks for it, but every change is reported at
+// once, so that the document is known to be changed.
+void EditorViewController::noteTextEdit() {
+    if (!state_->configuration().isLargeDocument) {
+        hasPendingText_ = true;
+        pendingChanges_.schedule();
+        return;
+    }
     state_->setDirty(true);
     if (const auto& onTextChange = state_->onTextChange()) onTextChange();
 }
 
 // The controller's own insertions are kept track of like any change; their lines and
-// the line after them are coloured at once.
+// the line after them are coloured at once (a large document colours what is in view).
 void EditorViewController::highlightInsertion(qsizetype offset, const QString& inserted) {
-    if (!syntaxHighlighter_) return;
+    if (!syntaxHighlighter_ || state_->configuration().isLargeDocument) return;
     qsizetype line = textView_->lineOfByte(textView_->byteAt(offset));
     syntaxHighlighter_->highlightEditedLines(line, line + inserted.count(u'\n') + 2);
 }
@@ -77,12 +77,7 @@ void EditorViewController::handleTextDidChange(const TextChange& change) {
     if (syntaxHighlighter_) syntaxHighlighter_->noteEdit(change);
     if (isUpdating_ || !state_) return;
     const bool large = state_->configuration().isLargeDocument;
-    if (!large) {
-        hasPendingText_ = true;
-        pendingChanges_.schedule();
-    } else {
-        reportLargeDocumentEdit();
-    }
+    noteTextEdit();
     displayRefresh_.schedule();
 
     if (change.isUndoOrRedo) {

@@ -334,8 +334,12 @@ void XMLTextView::keyPressEvent(QKeyEvent* event) {
 
     if (isCompletionWindowVisible() && completionWindow_->handleKey(event)) return;
     if (keyMonitor && keyMonitor(event)) return;
-    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
-        event->matches(QKeySequence::Undo) ? undo() : redo();
+    if (event->matches(QKeySequence::Undo)) {
+        undo();
+        return;
+    }
+    if (event->matches(QKeySequence::Redo)) {
+        redo();
         return;
     }
     QString typed;

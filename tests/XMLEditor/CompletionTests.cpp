@@ -176,9 +176,11 @@ TEST(Completion, TheWindowStaysOpenWhileANameIsTypedAndClosesOtherwise) {
     f.placeCaret(6);
     f.type('<');
     ASSERT_TRUE(f.isOpen());
+    QPoint opened = f.view().completionWindow()->pos();
     f.type(':');
     f.type('-');
     EXPECT_TRUE(f.isOpen());
+    EXPECT_EQ(f.view().completionWindow()->pos(), opened); // it does not follow the caret
     int calls = f.delegate->calls;
     QTest::keyClick(&f.view(), Qt::Key_Backspace); // refreshed for the shorter prefix
     settle();
