@@ -121,9 +121,8 @@ void EditorViewController::handleSelectionDidChange() {
         // space; an arrow key, a click or anything else closes it.
         static const QString keeping = QStringLiteral(":-_. <");
         const QKeyEvent* key = textView_->currentKeyEvent();
-        bool keep = key && std::any_of(key->text().begin(), key->text().end(), [](QChar c) {
-                        return c.isLetterOrNumber() || keeping.contains(c);
-                    });
+        const QString typed = key ? key->text() : QString();
+        bool keep = std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.isLetterOrNumber() || keeping.contains(c); });
         if (!keep) textView_->cancelCompletion();
     }
 }
