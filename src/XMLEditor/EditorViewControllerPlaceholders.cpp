@@ -31,7 +31,9 @@ void EditorViewController::insertCompletionWithPlaceholders(const EditorCompleti
 
     QStringList labels;
     for (const auto& token : tokens) labels << token.label;
-    placeholderSession_ = std::make_unique<PlaceholderSession>(textView_, labels, textView_->font());
+    QFont editorFont = textView_->font();
+    editorFont.setPointSizeF(state_->configuration().fontSize);
+    placeholderSession_ = std::make_unique<PlaceholderSession>(textView_, labels, editorFont);
     textView_->SendScintilla(Base::SCI_BEGINUNDOACTION);
     isUpdating_ = true;
     for (std::size_t i = tokens.size(); i-- > 0;) {
