@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -32,6 +33,17 @@ std::size_t statusBytes(const char* field) {
 
 Registration::Registration(Command command) { registry().push_back(command); }
 const std::vector<Command>& commands() { return registry(); }
+
+void printAgainstLibxml2(const char* ourName, const char* action, const Measurement& ours,
+                         const Measurement& libxml2) {
+    const int width = static_cast<int>(std::max(std::strlen(ourName), std::strlen("libxml2"))) + 1;
+    std::printf("%-*s %s %8.1f ms, peak memory %7.1f MB\n", width, (std::string(ourName) + ":").c_str(), action,
+                ours.milliseconds, ours.peakMegabytes);
+    std::printf("%-*s %s %8.1f ms, peak memory %7.1f MB\n", width, "libxml2:", action, libxml2.milliseconds,
+                libxml2.peakMegabytes);
+    std::printf("memory ratio %.2f\n", ours.peakMegabytes / libxml2.peakMegabytes);
+    std::printf("ratio %.2f\n", ours.milliseconds / libxml2.milliseconds);
+}
 
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -39,6 +39,11 @@ struct Measurement {
 // part it measures) and the peak resident memory the runs added.
 Measurement measureInChild(const std::function<double()>& work, int runs = 3);
 
+// Prints both measurements, the memory ratio and, last, "ratio <ours/libxml2>" of the
+// times: `ourName` is our component ("XMLDOMParser"), `action` what was timed ("parse").
+void printAgainstLibxml2(const char* ourName, const char* action, const Measurement& ours,
+                         const Measurement& libxml2);
+
 double millisecondsSince(std::chrono::steady_clock::time_point start);
 std::string formatMegabytes(std::size_t bytes);
 

@@ -76,10 +76,7 @@ int run(const std::vector<std::string>& arguments) {
         xmlFreeDoc(parsed);
         return milliseconds;
     });
-    std::printf("XMLDOMParser: parse %8.1f ms, peak memory %7.1f MB\n", ours.milliseconds, ours.peakMegabytes);
-    std::printf("libxml2:      parse %8.1f ms, peak memory %7.1f MB\n", libxml2.milliseconds, libxml2.peakMegabytes);
-    std::printf("memory ratio %.2f\n", ours.peakMegabytes / libxml2.peakMegabytes);
-    std::printf("ratio %.2f\n", ours.milliseconds / libxml2.milliseconds);
+    bench::printAgainstLibxml2("XMLDOMParser", "parse", ours, libxml2);
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "Platform/TextEncoding.h"
+#include "Support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 
 using namespace Platform;
 using Direction = TextEncodingError::Direction;
+using vimbo_test::bytes;
 
 namespace {
 
@@ -18,12 +20,6 @@ std::optional<TextEncodingError> failure(Conversion conversion) {
         return error;
     }
     return std::nullopt;
-}
-
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (int value : values) out.push_back(static_cast<char>(value));
-    return out;
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 // A tree's content as comparable text: one line per node, indented by depth, without
 // source ranges. Comparing two of these shows the first differing node in a test
-// failure, which a failed tree equality does not.
+// failure, which a failed tree equality does not. Adjacent text nodes count as one
+// text, since no XML text can keep them apart (an empty CDATA section between them
+// leaves no node).
 
 #include "XMLApiKit/XMLElement.h"
 
@@ -13,9 +15,9 @@
 namespace vimbo_test {
 
 enum class TextRule {
-    exact,          // text nodes as they are
-    dropWhitespace, // white-space-only text nodes left out, the rest as they are
-    collapse,       // white-space-only text nodes left out, white-space runs in the rest made one blank, ends trimmed
+    exact,          // texts as they are
+    dropWhitespace, // white-space-only texts left out, the rest as they are
+    collapse,       // white-space-only texts left out, white-space runs in the rest made one blank, ends trimmed
 };
 
 inline std::string collapseWhitespace(std::string_view text) {
@@ -36,37 +38,63 @@ inline std::string collapseWhitespace(std::string_view text) {
 inline std::string treeContent(const XMLApiKit::XMLElement& root, TextRule rule = TextRule::exact) {
     using XMLApiKit::XMLNode;
     std::string out;
-    std::vector<std::pair<const XMLNode*, std::size_t>> pending;
-    auto element = [&](const XMLApiKit::XMLElement& e, std::size_t depth) {
-        out += std::string(depth, ' ') + "<" + e.name();
+    // Lines still to write, last first: a finished line, or an element to open.
+    struct Pending {
+        const XMLApiKit::XMLElement* element;
+        std::string line;
+        std::size_t depth;
+    };
+    std::vector<Pending> pending{{&root, {}, 0}};
+    auto textLine = [&](const std::string& text) -> std::string {
+        if (rule != TextRule::exact && collapseWhitespace(text).empty()) return {};
+        return "text[" + (rule == TextRule::collapse ? collapseWhitespace(text) : text) + "]";
+    };
+    while (!pending.empty()) {
+        Pending next = std::move(pending.back());
+        pending.pop_back();
+        const std::string indent(next.depth, ' ');
+        if (!next.element) {
+            out += indent + next.line + "\n";
+            continue;
+        }
+        const auto& e = *next.element;
+        out += indent + "<" + e.name();
         if (e.namespaceURI()) out += " {" + *e.namespaceURI() + "}";
         for (const auto& [name, value] : e.attributes()) out += " " + name + "=[" + value + "]";
         out += ">\n";
-        for (auto child = e.children().rbegin(); child != e.children().rend(); ++child)
-            pending.emplace_back(&*child, depth + 1);
-    };
-    element(root, 0);
-    while (!pending.empty()) {
-        auto [node, depth] = pending.back();
-        pending.pop_back();
-        std::string indent(depth, ' ');
-        switch (node->kind()) {
-        case XMLNode::Kind::element: element(*node->element(), depth); break;
-        case XMLNode::Kind::text: {
-            std::string text = node->string();
-            if (rule != TextRule::exact && collapseWhitespace(text).empty()) break;
-            if (rule == TextRule::collapse) text = collapseWhitespace(text);
-            out += indent + "text[" + text + "]\n";
-            break;
+
+        std::vector<Pending> children;
+        std::string text;
+        bool inText = false;
+        auto endText = [&] {
+            if (inText) {
+                if (std::string line = textLine(text); !line.empty()) children.push_back({nullptr, line, next.depth + 1});
+            }
+            text.clear();
+            inText = false;
+        };
+        for (const XMLNode& child : e.children()) {
+            if (child.kind() == XMLNode::Kind::text) {
+                text += child.string();
+                inText = true;
+                continue;
+            }
+            endText();
+            switch (child.kind()) {
+            case XMLNode::Kind::element: children.push_back({child.element().get(), {}, next.depth + 1}); break;
+            case XMLNode::Kind::comment: children.push_back({nullptr, "comment[" + child.string() + "]", next.depth + 1}); break;
+            case XMLNode::Kind::cdata: children.push_back({nullptr, "cdata[" + child.string() + "]", next.depth + 1}); break;
+            case XMLNode::Kind::processingInstruction: {
+                const auto& instruction = child.processingInstruction();
+                children.push_back(
+                    {nullptr, "pi[" + instruction.target + "|" + instruction.data.value_or("") + "]", next.depth + 1});
+                break;
+            }
+            case XMLNode::Kind::text: break;
+            }
         }
-        case XMLNode::Kind::comment: out += indent + "comment[" + node->string() + "]\n"; break;
-        case XMLNode::Kind::cdata: out += indent + "cdata[" + node->string() + "]\n"; break;
-        case XMLNode::Kind::processingInstruction: {
-            const auto& instruction = node->processingInstruction();
-            out += indent + "pi[" + instruction.target + "|" + instruction.data.value_or("") + "]\n";
-            break;
-        }
-        }
+        endText();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(std::move(*it));
     }
     return out;
 }

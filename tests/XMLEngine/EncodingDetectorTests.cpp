@@ -1,3 +1,4 @@
+#include "Support/Bytes.h"
 #include "XMLEngine/EncodingDetector.h"
 
 #include <gtest/gtest.h>
@@ -7,20 +8,13 @@
 using namespace XMLEngine;
 using DetectedEncoding = EncodingDetector::DetectedEncoding;
 using Kind = DetectedEncoding::Kind;
+using vimbo_test::bytes;
 
 namespace XMLEngine {
 inline void PrintTo(const DetectedEncoding& encoding, std::ostream* os) {
     *os << encoding.ianaName() << " (" << static_cast<int>(encoding.kind()) << ")";
 }
 } // namespace XMLEngine
-
-namespace {
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (int value : values) out.push_back(static_cast<char>(value));
-    return out;
-}
-} // namespace
 
 TEST(EncodingDetector, ByteOrderMarks) {
     const struct {

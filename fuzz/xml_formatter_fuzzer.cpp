@@ -1,0 +1,47 @@
+// Formatting never fails and ends with exactly one line ending; on a document that
+// parses, it keeps the tree's content (text compared without its white space) and
+// formatting its result changes nothing.
+
+#include "Support/TreeContent.h"
+#include "XMLApiKit/XMLDOMParser.h"
+#include "XMLEngine/XMLFormatter.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+using XMLEngine::XMLFormatter;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    // The first byte picks the options, the rest is the text.
+    const std::uint8_t choice = data[0];
+    std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    XMLFormatter formatter({(choice & 1) ? XMLFormatter::IndentStyle::tabs() : XMLFormatter::IndentStyle::spaces(choice % 5),
+                            (choice & 2) ? XMLFormatter::LineEnding::crlf : XMLFormatter::LineEnding::lf,
+                            (choice & 4) != 0, (choice & 8) != 0});
+    const std::string_view newline = (choice & 2) ? "\r\n" : "\n";
+
+    std::string formatted = formatter.format(text);
+    if (!formatted.ends_with(newline) || formatted.substr(0, formatted.size() - newline.size()).ends_with("\n"))
+        std::abort();
+
+    XMLApiKit::XMLElementRef before;
+    try {
+        before = XMLApiKit::XMLDOMParser::parse(text).root;
+    } catch (const XMLApiKit::XMLDOMParserError&) {
+        return 0;
+    }
+    if (formatter.format(formatted) != formatted) std::abort();
+    // The parser ends an internal subset at its first "]", even inside a quoted
+    // literal, where the formatter honours the quotes: past such a subset the two read
+    // different documents, so the content is compared only without one.
+    if (text.find("[") != std::string_view::npos &&
+        (text.find("<!DOCTYPE") != std::string_view::npos || text.find("<!doctype") != std::string_view::npos))
+        return 0;
+    auto after = XMLApiKit::XMLDOMParser::parse(formatted).root; // throws, and so fails, if formatting broke it
+    using vimbo_test::TextRule;
+    if (vimbo_test::treeContent(*after, TextRule::collapse) != vimbo_test::treeContent(*before, TextRule::collapse))
+        std::abort();
+    return 0;
+}
