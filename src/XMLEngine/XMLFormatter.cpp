@@ -15,28 +15,12 @@ constexpr std::string_view standardDeclaration = "<?xml version=\"1.0\" encoding
 // them would delete characters of the document.
 bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 
 std::string_view trim(std::string_view text, bool (*pad)(char)) {
     while (!text.empty() && pad(text.front())) text.remove_prefix(1);
     while (!text.empty() && pad(text.back())) text.remove_suffix(1);
     return text;
-}
-
-// The line breaks trimmed from the ends of the result: line feed, carriage return,
-// vertical tab, form feed, next line, line and paragraph separators.
-constexpr std::string_view lineBreaks[] = {"\n", "\r", "\v", "\f", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
-
-// The length of the line break that starts (or ends) `text`, or 0.
-std::size_t leadingLineBreak(std::string_view text) {
-    for (std::string_view lineBreak : lineBreaks)
-        if (text.starts_with(lineBreak)) return lineBreak.size();
-    return 0;
-}
-
-std::size_t trailingLineBreak(std::string_view text) {
-    for (std::string_view lineBreak : lineBreaks)
-        if (text.ends_with(lineBreak)) return lineBreak.size();
-    return 0;
 }
 
 // Only the exact target "xml" declares; "<?xml-stylesheet ...?>" is an instruction.
@@ -252,13 +236,12 @@ private:
         pos_ = end;
     }
 
+    // The result holds no line breaks at its ends but the one line ending it closes with.
     void finish(std::size_t bodyStart) {
         std::string_view body = std::string_view(out_).substr(bodyStart);
-        std::size_t lead = 0;
-        while (std::size_t n = leadingLineBreak(body.substr(lead))) lead += n;
-        std::size_t length = body.size();
-        while (std::size_t n = trailingLineBreak(body.substr(lead, length - lead))) length -= n;
-        out_.resize(bodyStart + length);
+        std::string_view trimmed = trim(body, isLineBreak);
+        std::size_t lead = static_cast<std::size_t>(trimmed.data() - body.data());
+        out_.resize(bodyStart + lead + trimmed.size());
         out_.erase(bodyStart, lead);
         out_ += newline_;
     }

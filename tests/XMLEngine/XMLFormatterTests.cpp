@@ -59,6 +59,7 @@ TEST(XMLFormatter, Layout) {
         {"empty", "", twoSpaces, "\n"},
         // Unicode spaces are content, not layout.
         {"no-break space kept", "<a>\xC2\xA0</a>", twoSpaces, "<a>\xC2\xA0</a>\n"},
+        {"next line and line separator kept", "\xC2\x85<a/>\xE2\x80\xA8", twoSpaces, "\xC2\x85\n<a/>\n\xE2\x80\xA8\n"},
         {"byte-order mark stays first", "\xEF\xBB\xBF<?xml version='1.0'?><a/>", declared,
          "\xEF\xBB\xBF<?xml version='1.0'?>\n<a/>\n"},
     };
