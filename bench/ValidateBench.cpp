@@ -151,9 +151,7 @@ int run(const std::vector<std::string>& arguments) {
 
     auto engine = bench::measureInChild([&] { return validateWithEngine(document, schema); });
     auto libxml2 = bench::measureInChild([&] { return validateWithLibxml2(document, schema); });
-    std::printf("engine:  validate %8.1f ms, peak memory %7.1f MB\n", engine.milliseconds, engine.peakMegabytes);
-    std::printf("libxml2: validate %8.1f ms, peak memory %7.1f MB\n", libxml2.milliseconds, libxml2.peakMegabytes);
-    std::printf("ratio %.2f\n", engine.milliseconds / libxml2.milliseconds);
+    bench::printAgainstLibxml2("engine", "validate", engine, libxml2);
     return 0;
 }
 

@@ -19,6 +19,15 @@ void DocumentProcessingEngine::parse(std::string text, std::function<void(ParseR
     });
 }
 
+void DocumentProcessingEngine::format(std::string text, XMLFormatter::Options options,
+                                      std::function<void(std::string)> completion) {
+    executor_.post([main = Platform::MainQueue::shared(), text = std::move(text), options,
+                    completion = std::move(completion)] {
+        std::string formatted = XMLFormatter(options).format(text);
+        main->post([completion, formatted = std::move(formatted)]() mutable { completion(std::move(formatted)); });
+    });
+}
+
 void DocumentProcessingEngine::validate(std::string text, Validators validators,
                                         std::function<void(std::vector<ValidationResult>)> completion) {
     validationExecutor_.post([main = Platform::MainQueue::shared(), text = std::move(text),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "XMLEngine/ValidationResult.h"
+#include "XMLEngine/XMLFormatter.h"
 #include "XMLEngine/XMLValidator.h"
 
 #include "XMLApiKit/XMLDOMParserError.h"
@@ -21,7 +22,7 @@ namespace XMLEngine {
 // result to its completion on the main queue (Platform::MainQueue, taken when the
 // operation is called).
 //
-// Parsing runs on the engine's own worker, one request at a time; validations run
+// Parsing and formatting run on the engine's own worker, one request at a time; validations run
 // on a second worker, one after another, so a long validation never holds up a
 // parse. A started validation runs to its end.
 class DocumentProcessingEngine {
@@ -33,6 +34,9 @@ public:
 
     // The parser's tree, or its first error unchanged.
     void parse(std::string text, std::function<void(ParseResult)> completion);
+
+    // The text formatted with the options; never fails.
+    void format(std::string text, XMLFormatter::Options options, std::function<void(std::string)> completion);
 
     // One result per validator, in the order of the list; each validator starts
     // after the one before it has finished. Never fails.

@@ -68,3 +68,13 @@ TEST_F(DocumentProcessingEngineTest, ParsesIntoATreeOrTheParsersError) {
     ASSERT_TRUE(std::holds_alternative<XMLApiKit::XMLDOMParserError>(results[1]));
     EXPECT_EQ(std::get<XMLApiKit::XMLDOMParserError>(results[1]).kind(), XMLApiKit::XMLDOMParserError::Kind::unexpectedEOF);
 }
+
+TEST_F(DocumentProcessingEngineTest, FormatsOnItsWorkerAndDeliversOnTheMainQueue) {
+    std::optional<std::string> formatted;
+    engine.format("<a><b>hi</b><c/></a>",
+                  {XMLFormatter::IndentStyle::spaces(2), XMLFormatter::LineEnding::lf, false, false},
+                  [&](std::string text) { formatted = std::move(text); });
+    EXPECT_FALSE(formatted);
+    ASSERT_TRUE(main->runUntil([&] { return formatted.has_value(); }, 30s));
+    EXPECT_EQ(*formatted, "<a>\n  <b>hi</b>\n  <c/>\n</a>\n");
+}
