@@ -293,6 +293,8 @@ std::string XMLFormatter::sortTagAttributes(std::string_view tag) {
         const std::size_t nameStart = i;
         while (i < body.size() && body[i] != '=' && !isWhiteSpace(body[i])) ++i;
         std::string_view name = body.substr(nameStart, i - nameStart);
+        // A quote outside a value: moving it would pair the quotes differently.
+        if (name.find_first_of("\"'") != npos) return std::string(tag);
         skipWhiteSpace();
         if (i >= body.size() || body[i] != '=') {
             items.push_back({name, name}); // an attribute without a value
