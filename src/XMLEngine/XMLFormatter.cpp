@@ -118,28 +118,27 @@ private:
     }
 
     void declaration() {
+        if (!options_.includeXMLDeclaration) {
+            // Every declaration that leads the text goes, also after white space or
+            // after another one: formatting would bring it to the front, and the next
+            // formatting would drop it there.
+            for (;;) {
+                std::size_t next = pos_;
+                while (next < text_.size() && isWhiteSpace(text_[next])) ++next;
+                if (!startsWithDeclaration(text_.substr(next))) return;
+                std::size_t close = text_.find("?>", next);
+                if (close == npos) return;
+                pos_ = close + 2;
+            }
+        }
         if (!startsWithDeclaration(text_)) {
-            if (options_.includeXMLDeclaration) emitLine(standardDeclaration);
+            emitLine(standardDeclaration);
             return;
         }
         std::size_t end = text_.find("?>");
         if (end == npos) return;
         pos_ = end + 2;
-        if (options_.includeXMLDeclaration) {
-            emitLine(trim(text_.substr(0, pos_), isWhiteSpace));
-            return;
-        }
-        // A second declaration right after the dropped one would stand first in the
-        // result and be dropped by the next formatting; it goes now, so that formatting
-        // formatted text changes nothing.
-        for (;;) {
-            std::size_t next = pos_;
-            while (next < text_.size() && isWhiteSpace(text_[next])) ++next;
-            if (!startsWithDeclaration(text_.substr(next))) return;
-            std::size_t close = text_.find("?>", next);
-            if (close == npos) return;
-            pos_ = close + 2;
-        }
+        emitLine(text_.substr(0, pos_));
     }
 
     // The index just past `terminator`, searched from `from`, or npos. A search that

@@ -69,6 +69,7 @@ TEST(XMLFormatter, Layout) {
 TEST(XMLFormatter, Declaration) {
     const FormatCase cases[] = {
         {"dropped", "<?xml version=\"1.0\"?>\n<a/>", twoSpaces, "<a/>\n"},
+        {"dropped after white space", "\n <?xml version=\"1.0\"?>\n<a/>", twoSpaces, "<a/>\n"},
         {"kept", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", declared,
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a/>\n"},
         {"added", "<a/>", declared, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a/>\n"},
