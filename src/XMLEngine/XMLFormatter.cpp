@@ -186,8 +186,9 @@ private:
         if (tag.starts_with("</")) {
             if (depth_ > 0) --depth_;
             emitLine(tag);
-        } else if (tag.starts_with("<!")) {
-            // A markup declaration, as in a DTD: it neither opens nor closes anything.
+        } else if (tag.starts_with("<!") || tag.starts_with("<?")) {
+            // A markup declaration, as in a DTD, or an instruction without its "?>":
+            // it neither opens nor closes anything, and is no start tag to rewrite.
             emitLine(tag);
         } else {
             std::string sorted;

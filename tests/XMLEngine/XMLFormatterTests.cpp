@@ -105,6 +105,8 @@ TEST(XMLFormatter, DoctypeAndMarkupDeclarations) {
     // A DTD's declarations stand at one level and are not rewritten.
     EXPECT_EQ(format("<!ELEMENT a (b)>\n<!ATTLIST a z CDATA #IMPLIED y CDATA \"1\">\n<!ELEMENT b EMPTY>", sorted),
               "<!ELEMENT a (b)>\n<!ATTLIST a z CDATA #IMPLIED y CDATA \"1\">\n<!ELEMENT b EMPTY>\n");
+    // So does an instruction that never reaches its "?>".
+    EXPECT_EQ(format("<a><?p b a\n></a>", sorted), "<a>\n  <?p b a\n>\n</a>\n");
 }
 
 TEST(XMLFormatter, SortingAttributes) {
