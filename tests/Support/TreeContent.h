@@ -75,6 +75,9 @@ inline std::string treeContent(const XMLApiKit::XMLElement& root, TextRule rule 
         };
         for (const XMLNode& child : e.children()) {
             if (child.kind() == XMLNode::Kind::text) {
+                // Where the formatter may break lines, the place between two texts may
+                // become white space (an empty CDATA section there leaves no node).
+                if (inText && rule == TextRule::collapse) text += ' ';
                 text += child.string();
                 inText = true;
                 continue;
