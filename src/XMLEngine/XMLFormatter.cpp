@@ -268,7 +268,7 @@ std::string XMLFormatter::sortTagAttributes(std::string_view tag) {
     if (firstWhiteSpace == tag.end()) return std::string(tag);
     const std::size_t headLength = static_cast<std::size_t>(firstWhiteSpace - tag.begin());
     std::string_view head = tag.substr(0, headLength);
-    if (head.find_first_of("\"'") != npos) return std::string(tag); // a quote outside a value, see below
+    if (head.find_first_of("\"'") != npos) return std::string(tag); // see the names below
     std::string_view rest = trim(tag.substr(headLength + 1), isBlank);
     std::string_view closer;
     if (rest.ends_with("/>"))
@@ -294,8 +294,9 @@ std::string XMLFormatter::sortTagAttributes(std::string_view tag) {
         const std::size_t nameStart = i;
         while (i < body.size() && body[i] != '=' && !isWhiteSpace(body[i])) ++i;
         std::string_view name = body.substr(nameStart, i - nameStart);
-        // A quote outside a value: moving it would pair the quotes differently.
-        if (name.find_first_of("\"'") != npos) return std::string(tag);
+        // A quote outside a value would pair with other quotes once moved, and a
+        // solidus moved to the end would make the tag an empty-element tag.
+        if (name.find_first_of("\"'/") != npos) return std::string(tag);
         skipWhiteSpace();
         if (i >= body.size() || body[i] != '=') {
             items.push_back({name, name}); // an attribute without a value

@@ -42,7 +42,7 @@ public:
 
     // A start tag with its attributes in name order (by code point), each written
     // exactly as it stood, on one line. A tag it cannot read safely (an attribute
-    // value without quotes, a quote outside a value) is returned as it is.
+    // value without quotes, a quote or solidus outside a value) is returned as it is.
     static std::string sortTagAttributes(std::string_view tag);
 
 private:
