@@ -268,7 +268,9 @@ std::string XMLFormatter::sortTagAttributes(std::string_view tag) {
     if (firstWhiteSpace == tag.end()) return std::string(tag);
     const std::size_t headLength = static_cast<std::size_t>(firstWhiteSpace - tag.begin());
     std::string_view head = tag.substr(0, headLength);
-    if (head.find_first_of("\"'") != npos) return std::string(tag); // see the names below
+    // Without a name the rewritten tag could begin differently ("<" and "/>" would
+    // join to "</>"); a quote in the head is one outside a value, as for names below.
+    if (head.size() < 2 || head.find_first_of("\"'") != npos) return std::string(tag);
     std::string_view rest = trim(tag.substr(headLength + 1), isBlank);
     std::string_view closer;
     if (rest.ends_with("/>"))

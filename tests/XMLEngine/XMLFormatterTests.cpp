@@ -125,6 +125,7 @@ TEST(XMLFormatter, SortingAttributes) {
         {"attribute without value", "<e checked a='1'>", "<e a='1' checked>"},
         {"unquoted value left alone", "<e b=2 a=1>", "<e b=2 a=1>"},
         {"quote outside a value left alone", "<e x='1' w\"v='2'\" a>", "<e x='1' w\"v='2'\" a>"},
+        {"no name left alone", "<\n/>", "<\n/>"},
         {"stray solidus left alone", "<e b='1' / a='2'>", "<e b='1' / a='2'>"},
         {"quote in the name left alone", "<e\"> x\" b='1' a='2'>", "<e\"> x\" b='1' a='2'>"},
     };
