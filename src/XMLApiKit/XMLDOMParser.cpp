@@ -579,16 +579,7 @@ private:
         }
         if (consume("[")) {
             std::size_t start = pos_;
-            std::size_t end = n_;
-            int depth = 1;
-            for (std::size_t i = pos_; i < n_; ++i) {
-                if (p_[i] == '[') {
-                    ++depth;
-                } else if (p_[i] == ']' && --depth == 0) {
-                    end = i;
-                    break;
-                }
-            }
+            std::size_t end = std::min(XMLDOMParser::internalSubsetEnd(std::string_view(p_, n_), pos_), n_);
             std::string_view subset = trimScalars(std::string_view(p_ + start, end - start), isWhiteSpaceOrLineBreak);
             if (!subset.empty()) info.internalSubset = std::string(subset);
             advanceTo(end);
@@ -716,6 +707,30 @@ bool XMLDOMParser::startsWithReference(std::string_view text) {
         i = next;
     }
     return false;
+}
+
+std::size_t XMLDOMParser::internalSubsetEnd(std::string_view text, std::size_t from) {
+    int depth = 1;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        std::string_view rest = text.substr(i);
+        std::size_t skipTo = i;
+        if (rest[0] == '"' || rest[0] == '\'') {
+            skipTo = text.find(rest[0], i + 1);
+        } else if (rest.starts_with("<!--")) {
+            skipTo = text.find("-->", i + 4);
+            if (skipTo != std::string_view::npos) skipTo += 2;
+        } else if (rest.starts_with("<?")) {
+            skipTo = text.find("?>", i + 2);
+            if (skipTo != std::string_view::npos) skipTo += 1;
+        } else if (rest[0] == '[') {
+            ++depth;
+        } else if (rest[0] == ']' && --depth == 0) {
+            return i;
+        }
+        if (skipTo == std::string_view::npos) return std::string_view::npos;
+        i = skipTo;
+    }
+    return std::string_view::npos;
 }
 
 bool XMLDOMParser::isNameStartCharacter(char32_t c) {

@@ -50,6 +50,12 @@ public:
     // reference: "&name;", "&#10;" or "&#xA;".
     static bool startsWithReference(std::string_view text);
 
+    // The index of the "]" that ends a DOCTYPE's internal subset whose "[" stands just
+    // before `from`, or npos when the text ends first. Brackets nest; those inside
+    // quoted literals, comments and processing instructions do not count, so
+    // <!ENTITY x "a]b"> does not end the subset.
+    static std::size_t internalSubsetEnd(std::string_view text, std::size_t from);
+
     // XML 1.0's NameStartChar and NameChar, used for the names of references.
     static bool isNameStartCharacter(char32_t c);
     static bool isNameCharacter(char32_t c);

@@ -1,5 +1,7 @@
 #include "XMLEngine/XMLFormatter.h"
 
+#include "XMLApiKit/XMLDOMParser.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -44,27 +46,18 @@ std::size_t tagEnd(std::string_view text, std::size_t from) {
 }
 
 // The index of the ">" that ends a DOCTYPE, or npos: the first one outside quoted
-// literals and outside the internal subset, whose declarations hold ">" of their own
-// and whose comments and instructions may hold anything. After the subset only
-// white space may stand, so the next ">" ends it, quotes or not, as the parser reads it.
+// literals and outside the internal subset, whose declarations hold ">" of their own.
+// After the subset only white space may stand, so the next ">" ends it, quotes or not,
+// as the parser reads it.
 std::size_t doctypeEnd(std::string_view text, std::size_t from) {
-    bool inSubset = false;
     for (std::size_t i = from; i < text.size(); ++i) {
         char c = text[i];
-        std::string_view rest = text.substr(i);
         if (c == '"' || c == '\'') {
             i = text.find(c, i + 1);
-        } else if (inSubset && rest.starts_with("<!--")) {
-            i = text.find("-->", i + 4);
-            if (i != npos) i += 2;
-        } else if (inSubset && rest.starts_with("<?")) {
-            i = text.find("?>", i + 2);
-            if (i != npos) i += 1;
         } else if (c == '[') {
-            inSubset = true;
-        } else if (c == ']' && inSubset) {
-            return text.find('>', i + 1);
-        } else if (c == '>' && !inSubset) {
+            i = XMLApiKit::XMLDOMParser::internalSubsetEnd(text, i + 1);
+            return i == npos ? npos : text.find('>', i + 1);
+        } else if (c == '>') {
             return i;
         }
         if (i == npos) return npos;

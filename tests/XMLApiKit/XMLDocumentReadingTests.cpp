@@ -127,6 +127,14 @@ TEST(XMLDocumentReading, InternalSubsetBecomesTheDTD) {
     ASSERT_TRUE(nested.dtd);
     EXPECT_EQ(nested.dtd->entities[0].value, DTDEntityValue::internal("[x]"));
     EXPECT_EQ(XMLDOMParser::parse("<!DOCTYPE r [ \n ]><r/>").dtd, std::nullopt);
+
+    // A "]" inside a literal, a comment or an instruction does not end the subset.
+    auto literal = XMLDOMParser::parse("<!DOCTYPE r [<!ENTITY x \"a]b\"><!-- ] --><?pi ]?><!ENTITY y 'c]'>]><r/>");
+    ASSERT_TRUE(literal.dtd);
+    ASSERT_EQ(literal.dtd->entities.size(), 2u);
+    EXPECT_EQ(literal.dtd->entities[0].value, DTDEntityValue::internal("a]b"));
+    EXPECT_EQ(literal.dtd->entities[1].value, DTDEntityValue::internal("c]"));
+    EXPECT_EQ(literal.root->range().openingTagStart.offset, 66);
 }
 
 TEST(XMLDocumentReading, BrokenInternalSubsetGivesADocumentWithoutDTD) {
