@@ -26,6 +26,11 @@ packages=(
   default-jre-headless
   libsaxonhe-java
   fop
+  bubblewrap
+  xvfb
+  xauth
+  libxml2-utils
+  xsltproc
 )
 
 # The editor's grammar is fetched with npm at configure time; a machine whose Node.js
