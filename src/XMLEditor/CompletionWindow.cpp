@@ -22,9 +22,12 @@ public:
     void setItems(QList<XMLCompletionItem> items) {
         beginResetModel();
         items_ = std::move(items);
+        hasSymbols_ = std::any_of(items_.begin(), items_.end(), [](const auto& item) { return item.view().hasSymbol(); });
         endResetModel();
     }
     const QList<XMLCompletionItem>& items() const { return items_; }
+    // Whether the rows keep a symbol column (some row has a symbol).
+    bool hasSymbols() const { return hasSymbols_; }
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(items_.size()); }
     QVariant data(const QModelIndex& index, int role) const override {
@@ -37,6 +40,7 @@ public:
 
 private:
     QList<XMLCompletionItem> items_;
+    bool hasSymbols_ = false;
 };
 
 namespace {
@@ -50,11 +54,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (index.row() >= model_.items().size()) return;
         bool selected = option.state & QStyle::State_Selected;
-        model_.items()[index.row()].view().paint(*painter, option.rect, option.palette, selected);
+        model_.items()[index.row()].view().paint(*painter, option.rect, option.palette, selected, model_.hasSymbols());
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
         if (index.row() >= model_.items().size()) return {};
-        return model_.items()[index.row()].view().sizeHint().toSize();
+        return model_.items()[index.row()].view().sizeHint(model_.hasSymbols()).toSize();
     }
 
 private:
@@ -96,7 +100,7 @@ std::optional<XMLCompletionItem> CompletionWindow::selectedItem() const {
 QSize CompletionWindow::preferredSize() const {
     qreal width = 0, rowHeight = 0;
     for (const auto& item : model_->items()) {
-        QSizeF size = item.view().sizeHint();
+        QSizeF size = item.view().sizeHint(model_->hasSymbols());
         width = std::max(width, size.width());
         rowHeight = std::max(rowHeight, size.height());
     }

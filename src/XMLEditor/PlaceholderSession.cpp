@@ -26,12 +26,11 @@ void relayOutIfTheTextHoldsTokenCharacters(XMLTextView& view) {
     auto style = static_cast<unsigned long>(Base::STYLE_CONTROLCHAR);
     view.SendScintilla(Base::SCI_STYLESETFORE, style, view.SendScintilla(Base::SCI_STYLEGETFORE, style));
 }
-
-QIcon tagSymbol() { return SharedUI::NodeSymbols::icon(SharedUI::NodeSymbols::attribute); }
 } // namespace
 
 PlaceholderSession::PlaceholderSession(XMLTextView* textView, QStringList labels, QFont editorFont)
-    : textView_(textView), labels_(std::move(labels)), editorFont_(std::move(editorFont)) {
+    : textView_(textView), labels_(std::move(labels)), editorFont_(std::move(editorFont)),
+      symbol_(SharedUI::NodeSymbols::icon(SharedUI::NodeSymbols::attribute)) {
     // Every token is drawn over one blank character cell as wide as the widest token;
     // the view shows the token character as that cell while the session runs.
     qreal widest = 0;
@@ -99,7 +98,7 @@ QFont PlaceholderSession::labelFont() const {
 
 QSizeF PlaceholderSession::tokenSize(const QString& label) const {
     QFontMetricsF metrics(labelFont());
-    qreal symbol = tagSymbol().isNull() ? 0 : std::round(metrics.ascent());
+    qreal symbol = symbol_.isNull() ? 0 : std::round(metrics.ascent());
     qreal gap = symbol > 0 ? symbolGap : 0;
     return {std::ceil(metrics.horizontalAdvance(label) + gap + symbol + 2 * tokenPadding), std::ceil(metrics.height() + 4)};
 }
@@ -117,14 +116,9 @@ void PlaceholderSession::paintToken(QPainter& painter, const QRectF& box, const 
     QFont font = labelFont();
     QFontMetricsF metrics(font);
     qreal x = box.left() + tokenPadding;
-    if (QIcon symbol = tagSymbol(); !symbol.isNull()) {
+    if (!symbol_.isNull()) {
         int side = int(std::round(metrics.ascent()));
-        // The symbol in white: white painted onto its opaque pixels.
-        QPixmap white = symbol.pixmap(QSize(side, side), painter.device()->devicePixelRatioF());
-        QPainter tint(&white);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(white.rect(), Qt::white);
-        tint.end();
+        QPixmap white = SharedUI::NodeSymbols::tintedPixmap(symbol_, side, painter.device()->devicePixelRatioF(), Qt::white);
         painter.drawPixmap(QRectF(x, box.top() + (box.height() - side) * 0.5, side, side), white, white.rect());
         x += side + symbolGap;
     }

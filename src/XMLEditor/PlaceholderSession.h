@@ -3,6 +3,7 @@
 #include "XMLEditor/XMLTextView.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QPointer>
 #include <QStringList>
 
@@ -63,6 +64,7 @@ private:
     QPointer<XMLTextView> textView_;
     QStringList labels_;
     QFont editorFont_;
+    QIcon symbol_; // the attribute symbol, drawn white in every capsule
 };
 
 } // namespace XMLEditor

@@ -36,14 +36,12 @@ QFont CompletionRowView::detailFont() {
     return font;
 }
 
-CompletionRowView::Layout CompletionRowView::layout(const QRectF& row) const {
+CompletionRowView::Layout CompletionRowView::layout(const QRectF& row, bool symbolColumn) const {
     Layout result;
     QRectF content = row.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     qreal x = content.left();
-    if (hasSymbol_) {
-        result.symbol = QRectF(x, content.center().y() - symbolWidth / 2, symbolWidth, symbolWidth);
-        x += symbolWidth + spacing;
-    }
+    if (hasSymbol_) result.symbol = QRectF(x, content.center().y() - symbolWidth / 2, symbolWidth, symbolWidth);
+    if (hasSymbol_ || symbolColumn) x += symbolWidth + spacing;
     qreal labelEnd = content.right();
     if (!detail_.isEmpty()) {
         qreal width = std::ceil(QFontMetricsF(detailFont_).horizontalAdvance(detail_));
@@ -56,21 +54,29 @@ CompletionRowView::Layout CompletionRowView::layout(const QRectF& row) const {
     return result;
 }
 
-QSizeF CompletionRowView::sizeHint() const {
+QSizeF CompletionRowView::sizeHint(bool symbolColumn) const {
     QFontMetricsF label(labelFont_), detail(detailFont_);
+    bool column = hasSymbol_ || symbolColumn;
     qreal width = 2 * horizontalPadding + std::ceil(label.horizontalAdvance(label_));
-    if (hasSymbol_) width += symbolWidth + spacing;
+    if (column) width += symbolWidth + spacing;
     if (!detail_.isEmpty()) width += 2 * spacing + std::ceil(detail.horizontalAdvance(detail_));
-    qreal height = std::max({label.height(), detail_.isEmpty() ? 0.0 : detail.height(), hasSymbol_ ? symbolWidth : 0.0});
+    qreal height = std::max({label.height(), detail_.isEmpty() ? 0.0 : detail.height(), column ? symbolWidth : 0.0});
     return {width, std::ceil(height) + 2 * verticalPadding};
 }
 
-void CompletionRowView::paint(QPainter& painter, const QRectF& row, const QPalette& palette, bool selected) const {
+void CompletionRowView::paint(QPainter& painter, const QRectF& row, const QPalette& palette, bool selected,
+                              bool symbolColumn) const {
     painter.save();
     if (selected) painter.fillRect(row, palette.color(QPalette::Highlight));
     QColor text = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    Layout parts = layout(row);
-    if (parts.symbol && !icon_.isNull()) icon_.paint(&painter, parts.symbol->toAlignedRect());
+    Layout parts = layout(row, symbolColumn);
+    if (parts.symbol && !icon_.isNull()) {
+        // A template image in the secondary style, so that it follows light, dark and
+        // the selection like the text beside it.
+        qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        QPixmap symbol = SharedUI::NodeSymbols::tintedPixmap(icon_, int(symbolWidth), ratio, secondary(text));
+        painter.drawPixmap(parts.symbol->toAlignedRect(), symbol, symbol.rect());
+    }
     painter.setFont(labelFont_);
     painter.setPen(text);
     QString label = QFontMetricsF(labelFont_).elidedText(label_, Qt::ElideRight, parts.label.width() + 1);

@@ -17,7 +17,8 @@ namespace XMLEditor {
 // How one proposal's row of the completion window is drawn: its symbol (when it has
 // one) in a 16-point column, its label in the monospaced body font and, at the right
 // end, its detail in the caption font. Documentation and required attributes are not
-// shown in the row.
+// shown in the row. In a list where some rows have a symbol, every row keeps the
+// column (`symbolColumn`), so that the labels line up.
 class CompletionRowView {
 public:
     explicit CompletionRowView(const EditorCompletionItem& item);
@@ -34,10 +35,12 @@ public:
         QRectF label;
         std::optional<QRectF> detail;
     };
-    Layout layout(const QRectF& row) const;
+    Layout layout(const QRectF& row, bool symbolColumn = false) const;
     // The row's size with nothing cut short.
-    QSizeF sizeHint() const;
-    void paint(QPainter& painter, const QRectF& row, const QPalette& palette, bool selected) const;
+    QSizeF sizeHint(bool symbolColumn = false) const;
+    void paint(QPainter& painter, const QRectF& row, const QPalette& palette, bool selected,
+               bool symbolColumn = false) const;
+    bool hasSymbol() const { return hasSymbol_; }
 
     static QFont labelFont();
     static QFont detailFont();

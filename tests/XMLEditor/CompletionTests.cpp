@@ -227,6 +227,12 @@ TEST(CompletionWindow, RowsShowTheLabelAndTheDetailAtTheRightEnd) {
     EXPECT_FALSE(plainParts.symbol);
     EXPECT_FALSE(plainParts.detail); // an empty detail shows nothing
     EXPECT_EQ(plainParts.label.left(), CompletionRowView::horizontalPadding);
+    // In a list with symbols, a row without one keeps the column: the labels line up.
+    auto inColumn = plain.view().layout(row, true);
+    EXPECT_FALSE(inColumn.symbol);
+    EXPECT_EQ(inColumn.label.left(), parts.label.left());
+    EXPECT_EQ(plain.view().sizeHint(true).width(), plain.view().sizeHint().width() + CompletionRowView::symbolWidth +
+                                                        CompletionRowView::spacing);
 
     // A label too long for the row is cut short rather than run into the detail.
     XMLCompletionItem longLabel(proposal(QString(200, u'n'), u"n"_qs, u"Element"_qs));
@@ -264,4 +270,21 @@ TEST(CompletionWindow, OpenPopupIsDrawnWithItsRows) {
         for (int x = window.width() * 3 / 4; x < window.width() - 8; ++x)
             inkOnTheRight |= picture.pixelColor(x, y) != paper;
     EXPECT_TRUE(inkOnTheRight);
+
+    // The rows with a symbol show it; the row without one has its label where the others have theirs.
+    const int width = window.listView()->viewport()->width();
+    auto rowRect = [&](int row) { return QRectF(1, 1 + row * rowHeight, width, rowHeight); };
+    for (int row : {0, 1}) {
+        auto parts = window.items()[row].view().layout(rowRect(row), true);
+        ASSERT_TRUE(parts.symbol) << row;
+        QColor background = row == 0 ? highlight : paper;
+        int ink = 0;
+        QRect symbol = parts.symbol->toAlignedRect();
+        for (int y = symbol.top(); y <= symbol.bottom(); ++y)
+            for (int x = symbol.left(); x <= symbol.right(); ++x) ink += picture.pixelColor(x, y) != background;
+        EXPECT_GT(ink, 12) << row;
+    }
+    auto plain = window.items()[2].view().layout(rowRect(2), true);
+    EXPECT_FALSE(plain.symbol);
+    EXPECT_EQ(plain.label.left(), window.items()[0].view().layout(rowRect(0), true).label.left());
 }
