@@ -46,9 +46,10 @@ Keystrokes typeIntoMiddle(std::size_t documentBytes, bool large, int keystrokes)
     QString text = QString::fromStdString(bench::catalogDocument(documentBytes));
     XMLEditor::EditorConfiguration configuration;
     configuration.isLargeDocument = large;
-    XMLEditor::EditorState state(text, QStringLiteral("UTF-8"), configuration);
+    auto sharedState = std::make_shared<XMLEditor::EditorState>(text, QStringLiteral("UTF-8"), configuration);
+    XMLEditor::EditorState& state = *sharedState;
     SharedUI::AppTheme theme(SharedUI::SyntaxColorScheme::xcode());
-    XMLEditor::EditorViewController controller(&state, &theme);
+    XMLEditor::EditorViewController controller(sharedState, &theme);
     controller.view()->resize(1000, 700);
     controller.view()->show();
     waitUntilLaidOut();

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <utility>
+
 namespace XMLEditor {
 
 using nlohmann::json;
@@ -30,7 +33,12 @@ IndentStyle IndentStyle::fromJSON(std::string_view text) {
     auto count = inner.find("_0");
     if (count == inner.end()) throw DecodingError("No value associated with key \"_0\".");
     if (!count->is_number_integer()) throw DecodingError("Expected to decode an integer under \"_0\".");
-    return spaces(count->get<int>());
+    // Read at full width, so that a count too large for an int is not taken modulo 2^32.
+    auto within = [](auto value) {
+        return std::cmp_greater_equal(value, minimumSpaceCount) && std::cmp_less_equal(value, maximumSpaceCount);
+    };
+    bool inRange = count->is_number_unsigned() ? within(count->get<std::uint64_t>()) : within(count->get<std::int64_t>());
+    return inRange ? spaces(int(count->get<std::int64_t>())) : spaces(2);
 }
 
 } // namespace XMLEditor

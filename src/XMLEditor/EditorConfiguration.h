@@ -11,6 +11,10 @@ namespace XMLEditor {
 // What one indentation step inserts: n spaces, or one tab.
 class IndentStyle {
 public:
+    // The space counts a stored style may hold; any other reads as the default.
+    static constexpr int minimumSpaceCount = 1;
+    static constexpr int maximumSpaceCount = 16;
+
     static IndentStyle spaces(int count) { return IndentStyle(false, count); }
     static IndentStyle tabs() { return IndentStyle(true, 0); }
 
@@ -23,7 +27,7 @@ public:
 
     // {"spaces": {"_0": n}} or {"tabs": {}}.
     std::string toJSON() const;
-    // Throws DecodingError.
+    // Throws DecodingError; a space count out of range gives the default, spaces(2).
     static IndentStyle fromJSON(std::string_view json);
 
     friend bool operator==(const IndentStyle&, const IndentStyle&) = default;
@@ -57,6 +61,9 @@ struct EditorConfiguration {
     bool isLargeDocument = false;
 
     int indentWidth() const { return indentStyle.indentWidth(); }
+    // What the view does: wrapping lays out every line of the document, which
+    // large-document mode avoids, so a large document's lines never wrap.
+    WrapMode effectiveWrapMode() const { return isLargeDocument ? WrapMode::none : wrapMode; }
 
     friend bool operator==(const EditorConfiguration&, const EditorConfiguration&) = default;
 };

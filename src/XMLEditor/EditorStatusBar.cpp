@@ -87,7 +87,8 @@ ObservingEditorStatusBar::ObservingEditorStatusBar(EditorState* state, QWidget* 
 
 void ObservingEditorStatusBar::refresh() {
     if (!state_) return;
-    show(state_->cursorPosition(), state_->encoding(), state_->configuration().wrapMode, state_->selectionLength());
+    show(state_->cursorPosition(), state_->encoding(), state_->configuration().effectiveWrapMode(),
+         state_->selectionLength());
 }
 
 } // namespace XMLEditor

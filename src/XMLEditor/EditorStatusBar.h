@@ -30,7 +30,8 @@ private:
 };
 
 // A status bar that follows an editor state: it shows again whenever the caret, the
-// selection, the encoding or the configuration changes.
+// selection, the encoding or the configuration changes. The wrap label tells what the
+// view does, so a large document, whose lines never wrap, reads "No wrap".
 class ObservingEditorStatusBar : public EditorStatusBar {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontDatabase>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace XMLEditor {
@@ -16,9 +17,11 @@ CoalescedAction::CoalescedAction(QObject* owner, std::function<void()> action) {
     QObject::connect(&timer_, &QTimer::timeout, owner, std::move(action));
 }
 
-EditorViewController::EditorViewController(EditorState* state, SharedUI::AppTheme* theme,
+EditorViewController::EditorViewController(std::shared_ptr<EditorState> state, SharedUI::AppTheme* theme,
                                            std::vector<std::filesystem::path> resourceFolders, QObject* parent)
-    : QObject(parent), state_(state), currentTheme_(theme), resourceFolders_(std::move(resourceFolders)) {}
+    : QObject(parent), state_(std::move(state)), currentTheme_(theme), resourceFolders_(std::move(resourceFolders)) {
+    Q_ASSERT(state_);
+}
 
 EditorViewController::~EditorViewController() {
     syntaxHighlighter_.reset();
@@ -41,6 +44,7 @@ void EditorViewController::loadView() {
         isUpdating_ = true;
         pushText(state_->text());
         isUpdating_ = false;
+        hasInitialText_ = true;
     }
     textView_->shouldInsertTypedText = [this](TextRange replaced, const QString& typed) {
         return shouldReplaceText(replaced, typed);
@@ -92,10 +96,8 @@ void EditorViewController::loadView() {
 }
 
 QsciScintilla::WrapMode EditorViewController::wrapModeFor(const EditorConfiguration& configuration) {
-    // Wrapping lays out every line of the document, which large-document mode avoids:
-    // a large document's lines do not wrap.
-    bool wraps = configuration.wrapMode != EditorConfiguration::WrapMode::none && !configuration.isLargeDocument;
-    return wraps ? QsciScintilla::WrapWord : QsciScintilla::WrapNone;
+    return configuration.effectiveWrapMode() == EditorConfiguration::WrapMode::none ? QsciScintilla::WrapNone
+                                                                                    : QsciScintilla::WrapWord;
 }
 
 void EditorViewController::configureTextView() {
@@ -187,21 +189,18 @@ bool EditorViewController::eventFilter(QObject* watched, QEvent* event) {
 void EditorViewController::viewDidAppear() {
     bool large = state_->configuration().isLargeDocument;
     if (!large) displayRefresh_.schedule();
-    if (large) {
-        // A large text is set only once the window is up, so that showing it is not delayed.
+    bool loadsText = !hasInitialText_;
+    if (loadsText) {
+        // A large text is set only once the window is up, so that showing it is not
+        // delayed; and only this once: a large document's state does not follow the
+        // typing, so a later appearance (a tab switch) would throw the typing away.
+        hasInitialText_ = true;
         QString text = state_->text();
+        QPointer<EditorViewController> self(this);
         QMetaObject::invokeMethod(
             this,
-            [this, text] {
-                if (!textView_) return;
-                isUpdating_ = true;
-                pushText(text);
-                isUpdating_ = false;
-                if (syntaxHighlighter_) {
-                    syntaxHighlighter_->setViewportOnlyMode(true);
-                    syntaxHighlighter_->highlightAll(text);
-                }
-                observeScrolling(true);
+            [self, text] {
+                if (self && self->textView_) self->loadInitialText(text);
             },
             Qt::QueuedConnection);
     }
@@ -211,10 +210,21 @@ void EditorViewController::viewDidAppear() {
                             &EditorState::scrollToLineChanged, &EditorState::scrollToColumnChanged,
                             &EditorState::completionDelegateChanged, &EditorState::diagnosticsChanged,
                             &EditorState::pendingReplacementChanged})
-            connect(state_, signal, this, &EditorViewController::stateDidChange);
+            connect(state_.get(), signal, this, &EditorViewController::stateDidChange);
     }
-    if (!large) observeScrolling(true);
+    if (!loadsText) observeScrolling(true);
     textView_->setFocus(Qt::OtherFocusReason);
+}
+
+void EditorViewController::loadInitialText(const QString& text) {
+    isUpdating_ = true;
+    pushText(text);
+    isUpdating_ = false;
+    if (syntaxHighlighter_ && state_->configuration().isLargeDocument) {
+        syntaxHighlighter_->setViewportOnlyMode(true);
+        syntaxHighlighter_->highlightAll(text);
+    }
+    observeScrolling(true);
 }
 
 void EditorViewController::viewDidDisappear() { observeScrolling(false); }
@@ -236,20 +246,29 @@ void EditorViewController::stateDidChange() {
         Qt::QueuedConnection);
 }
 
+// Every whole-text write the host makes ends a placeholder session first: the session's
+// undo group must close before the text goes (setting a text without undo drops the
+// open group, and closing it afterwards is fatal), and its tokens must not outlive it.
 void EditorViewController::pushText(const QString& text) {
+    finalizePlaceholders();
+    QScopedValueRollback replacing(isReplacingAllText_, true);
     textView_->setTextWithoutUndo(text);
     syncedText_ = text;
     if (syntaxHighlighter_ && !state_->configuration().isLargeDocument) syntaxHighlighter_->highlightAll(text);
 }
 
 void EditorViewController::syncFromState() {
-    if (isApplyingUserEdit_ || !textView_ || !state_) return;
+    if (isApplyingUserEdit_ || !textView_) return;
     const auto& configuration = state_->configuration();
 
     if (auto replacement = state_->pendingReplacement()) {
         state_->setPendingReplacement(std::nullopt);
+        finalizePlaceholders();
         isUpdating_ = true;
-        textView_->replaceRange(TextRange{0, textView_->utf16Length()}, *replacement);
+        {
+            QScopedValueRollback replacing(isReplacingAllText_, true);
+            textView_->replaceRange(TextRange{0, textView_->utf16Length()}, *replacement);
+        }
         isUpdating_ = false;
         isApplyingUserEdit_ = true;
         syncedText_ = textView_->textContent();
@@ -359,9 +378,9 @@ void EditorViewController::performScrollHighlight() {
 }
 
 void EditorViewController::syncTextToState() {
-    if (!textView_ || !state_) return;
+    if (!textView_) return;
     isApplyingUserEdit_ = true;
-    syncedText_ = textView_->textContent();
+    syncedText_ = textForState();
     state_->setText(syncedText_);
     isApplyingUserEdit_ = false;
 }

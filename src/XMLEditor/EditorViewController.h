@@ -48,10 +48,13 @@ private:
 // completion), EditorViewControllerIndent.cpp (block indentation, Shift-Tab, go to
 // line), EditorViewControllerPlaceholders.cpp (required attributes to fill in) and
 // EditorViewControllerAnnotations.cpp (diagnostics shown on their lines).
+//
+// The controller shares its state with the host and keeps it alive as long as it
+// lives itself, so a state handed over must not be owned by a QObject parent.
 class EditorViewController : public QObject, public LineAnnotationsDataSource {
     Q_OBJECT
 public:
-    EditorViewController(EditorState* state, SharedUI::AppTheme* theme,
+    EditorViewController(std::shared_ptr<EditorState> state, SharedUI::AppTheme* theme,
                          std::vector<std::filesystem::path> resourceFolders = {Platform::ResourceLocator::resourceFolder()},
                          QObject* parent = nullptr);
     ~EditorViewController() override;
@@ -68,10 +71,12 @@ public:
     // Copies the view's text into the state (large documents do not keep it current
     // while the user types).
     void syncTextToState();
+    // The view's text as the state receives it: without a placeholder session's tokens.
+    QString textForState() const;
     // Moves the caret to a line (from 1) and an optional column (from 1) and shows it.
     void goToLine(qint64 line, std::optional<qint64> column = std::nullopt);
 
-    EditorState* state() const { return state_; }
+    EditorState* state() const { return state_.get(); }
     XMLTextView* textView() const { return textView_; }
     XMLSyntaxHighlighter* syntaxHighlighter() const { return syntaxHighlighter_.get(); }
     SmartEditingHandler& smartEditing() { return smartEditing_; }
@@ -111,6 +116,7 @@ private:
     void loadView();
     void viewDidAppear();
     void viewDidDisappear();
+    void loadInitialText(const QString& text);
     void configureTextView();
     static QsciScintilla::WrapMode wrapModeFor(const EditorConfiguration& configuration);
     void configureHighlighting(SharedUI::AppTheme* theme);
@@ -131,7 +137,6 @@ private:
     void handleSelectionDidChange();
     void applyPendingChanges();
     void noteTextEdit();
-    void highlightInsertion(qsizetype offset, const QString& inserted);
     bool handleMonitoredKey(QKeyEvent* event);
     void scheduleCompletionAfter(const TextChange& change);
     void performCompletion();
@@ -142,6 +147,9 @@ private:
     bool isSelectionInPlaceholderRegion() const;
     bool handlePlaceholderKey(QKeyEvent* event);
     void moveToAdjacentPlaceholder(bool backwards);
+    // A view range as the state sees it: the session's tokens before and inside it
+    // are not counted.
+    TextRange rangeForState(TextRange range) const;
 
     // Diagnostic annotations (EditorViewControllerAnnotations.cpp).
     void updateDiagnosticAnnotations();
@@ -152,7 +160,7 @@ private:
     void scrollTo(qint64 line, std::optional<qint64> column);
     void observeScrolling(bool observe);
 
-    QPointer<EditorState> state_;
+    std::shared_ptr<EditorState> state_;
     SharedUI::AppTheme* currentTheme_;
     std::vector<std::filesystem::path> resourceFolders_;
     std::optional<SharedUI::SyntaxColorScheme> appliedColorScheme_;
@@ -160,6 +168,12 @@ private:
     QPointer<EditorContainerView> container_;
     QPointer<XMLTextView> textView_;
     bool isUpdating_ = false;
+    // While the controller sets a whole new text, which it colours in one full pass
+    // afterwards rather than line by line as it changes.
+    bool isReplacingAllText_ = false;
+    // The state's text is put into the view once, in loadView or on the first
+    // appearance: later appearances find the user's text there.
+    bool hasInitialText_ = false;
     bool appliedShowLineNumbers_ = true;
     bool appliedHighlightCurrentLine_ = true;
     EditorConfiguration::WrapMode appliedWrapMode_ = EditorConfiguration::WrapMode::none;

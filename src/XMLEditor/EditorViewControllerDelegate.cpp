@@ -14,7 +14,7 @@
 namespace XMLEditor {
 
 bool EditorViewController::shouldReplaceText(TextRange replaced, const QString& replacement) {
-    if (isUpdating_ || replacement.isEmpty() || !state_) return true;
+    if (isUpdating_ || replacement.isEmpty()) return true;
     const auto& configuration = state_->configuration();
     const bool large = configuration.isLargeDocument;
 
@@ -46,7 +46,6 @@ bool EditorViewController::shouldReplaceText(TextRange replaced, const QString& 
         textView_->selectAndShow(TextRange{replaced.location + result->caretOffset, 0});
         isUpdating_ = false;
         noteTextEdit();
-        highlightInsertion(replaced.location, result->text);
     }
     displayRefresh_.schedule();
     return false;
@@ -65,30 +64,29 @@ void EditorViewController::noteTextEdit() {
     if (const auto& onTextChange = state_->onTextChange()) onTextChange();
 }
 
-// The controller's own insertions are kept track of like any change; their lines and
-// the line after them are coloured at once (a large document colours what is in view).
-void EditorViewController::highlightInsertion(qsizetype offset, const QString& inserted) {
-    if (!syntaxHighlighter_ || state_->configuration().isLargeDocument) return;
-    qsizetype line = textView_->lineOfByte(textView_->byteAt(offset));
-    syntaxHighlighter_->highlightEditedLines(line, line + inserted.count(u'\n') + 2);
-}
-
+// Every change of the text is coloured the same way, whether the user typed it or the
+// editor made it (Tab, typing aids, completions, placeholder tokens): the edited lines
+// and the line after them at once, and a new tree-sitter pass later. Only a whole new
+// text, coloured in one pass afterwards, skips this. (A large document colours what
+// is in view, on the display refresh.)
 void EditorViewController::handleTextDidChange(const TextChange& change) {
-    if (syntaxHighlighter_) syntaxHighlighter_->noteEdit(change);
-    if (isUpdating_ || !state_) return;
     const bool large = state_->configuration().isLargeDocument;
+    if (syntaxHighlighter_) {
+        syntaxHighlighter_->noteEdit(change);
+        if (!large && !isReplacingAllText_) {
+            if (change.isUndoOrRedo) syntaxHighlighter_->highlightAll();
+            else syntaxHighlighter_->highlightEditedLines(change.line, change.line + change.insertedLines + 2);
+        }
+    }
+    if (isUpdating_) return;
     noteTextEdit();
     displayRefresh_.schedule();
 
     if (change.isUndoOrRedo) {
         textView_->cancelCompletion();
-        if (!large && syntaxHighlighter_) syntaxHighlighter_->highlightAll();
         return;
     }
-    if (large) return;
-    // The edited lines and the line after them.
-    if (syntaxHighlighter_) syntaxHighlighter_->highlightEditedLines(change.line, change.line + change.insertedLines + 2);
-    scheduleCompletionAfter(change);
+    if (!large) scheduleCompletionAfter(change);
 }
 
 // Typing "<" or a space asks for proposals; while the window is open, every typed
@@ -128,20 +126,21 @@ void EditorViewController::handleSelectionDidChange() {
 }
 
 void EditorViewController::applyPendingChanges() {
-    if (!state_ || !textView_) return;
+    if (!textView_) return;
     isApplyingUserEdit_ = true;
     std::optional<QString> text;
     if (hasPendingText_) {
         hasPendingText_ = false;
-        text = textView_->textContent();
+        text = textForState();
         state_->setText(*text);
         syncedText_ = *text;
     }
     if (auto selection = std::exchange(pendingSelection_, std::nullopt)) {
-        state_->setSelectionRange(selection);
+        TextRange range = rangeForState(*selection);
+        state_->setSelectionRange(range);
         if (!state_->configuration().isLargeDocument) {
-            if (!text) text = textView_->textContent();
-            state_->setCursorPosition(LineNavigation::lineAndColumn(selection->location, *text));
+            if (!text) text = textForState();
+            state_->setCursorPosition(LineNavigation::lineAndColumn(range.location, *text));
         }
     }
     isApplyingUserEdit_ = false;
@@ -162,7 +161,7 @@ void EditorViewController::fetchCompletionItems(qsizetype caret, XMLTextView::Co
     QPointer<EditorViewController> self(this);
     quint64 revision = textView_->revision();
     delegate->completionItems(caret, textView_->textContent(), [self, reply, revision, caret](QList<EditorCompletionItem> proposals) {
-        if (!self || !self->textView_ || !self->state_) return;
+        if (!self || !self->textView_) return;
         XMLTextView& view = *self->textView_;
         if (proposals.isEmpty()) return reply(std::nullopt);
         // A single proposal goes in at once, but only where it was asked for: not
@@ -193,7 +192,7 @@ qsizetype EditorViewController::completionWordStart(QStringView text, qsizetype 
 }
 
 void EditorViewController::insertCompletion(const XMLCompletionItem& completion) {
-    if (!textView_ || !state_) return;
+    if (!textView_) return;
     // A running session ends first: its tokens leave the text, and the caret and the
     // word are taken from the text without them.
     finalizePlaceholders();
@@ -216,7 +215,6 @@ void EditorViewController::insertCompletion(const XMLCompletionItem& completion)
     textView_->selectAndShow(TextRange{placed, 0});
     isUpdating_ = false;
     textView_->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
-    highlightInsertion(start, text);
     hasPendingText_ = true;
     pendingChanges_.schedule();
     displayRefresh_.schedule();

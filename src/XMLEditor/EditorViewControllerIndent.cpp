@@ -5,19 +5,23 @@
 #include "XMLEditor/LineNavigation.h"
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace XMLEditor {
 
 void EditorViewController::shiftSelectedLines(bool indent) {
-    if (!textView_ || !state_) return;
+    if (!textView_) return;
     QString text = textView_->textContent();
     if (text.isEmpty()) return;
     auto shifted = LineNavigation::shiftLines(text, textView_->selectedRange(),
                                               state_->configuration().indentStyle.indentString(), indent);
     if (!shifted) return;
     isUpdating_ = true;
-    textView_->replaceRange(TextRange{0, text.size()}, shifted->text); // one undo step for the whole block
+    {
+        QScopedValueRollback replacing(isReplacingAllText_, true);
+        textView_->replaceRange(TextRange{0, text.size()}, shifted->text); // one undo step for the whole block
+    }
     textView_->selectAndShow(shifted->selection);
     isUpdating_ = false;
     hasPendingText_ = true;

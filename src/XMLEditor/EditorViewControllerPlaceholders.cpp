@@ -6,6 +6,8 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace XMLEditor {
 
 using Base = QsciScintillaBase;
@@ -24,7 +26,6 @@ void EditorViewController::insertCompletionWithPlaceholders(const EditorCompleti
     pendingChanges_.schedule();
     displayRefresh_.schedule();
     if (tokens.empty()) {
-        highlightInsertion(start, text);
         textView_->selectAndShow(TextRange{start + text.size(), 0});
         return;
     }
@@ -44,7 +45,6 @@ void EditorViewController::insertCompletionWithPlaceholders(const EditorCompleti
     textView_->setMark(PlaceholderSession::regionMark, TextRange{start, text.size() + qsizetype(tokens.size())}, 1);
     textView_->selectAndShow(TextRange{placeholderTokenOffsets().front(), 1});
     isUpdating_ = false;
-    highlightInsertion(start, text);
 }
 
 std::vector<qsizetype> EditorViewController::placeholderTokenOffsets() const {
@@ -71,8 +71,26 @@ void EditorViewController::finalizePlaceholders() {
     if (!textView_) return;
     hasPendingText_ = true;
     pendingChanges_.schedule();
-    if (syntaxHighlighter_ && !state_->configuration().isLargeDocument) syntaxHighlighter_->highlightAll();
     displayRefresh_.schedule();
+}
+
+// The state never holds a token: a host that writes the text back, validates or saves
+// it sees only what the user wrote.
+QString EditorViewController::textForState() const {
+    QString text = textView_->textContent();
+    auto tokens = placeholderTokenOffsets();
+    for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) text.remove(*it, 1);
+    return text;
+}
+
+TextRange EditorViewController::rangeForState(TextRange range) const {
+    auto tokens = placeholderTokenOffsets();
+    if (tokens.empty()) return range;
+    auto before = [&](qsizetype offset) {
+        return offset - qsizetype(std::lower_bound(tokens.begin(), tokens.end(), offset) - tokens.begin());
+    };
+    qsizetype start = before(range.location);
+    return TextRange{start, before(range.end()) - start};
 }
 
 // The caret right after the region's last character still counts as inside it.

@@ -234,6 +234,10 @@ void XMLSyntaxHighlighter::applyTokens(const std::vector<Token>& tokens, std::op
 
 void XMLSyntaxHighlighter::noteEdit(const TextChange& change) {
     tokenizer_.noteLinesChanged(change.line, change.removedLines, change.insertedLines);
+    // A tree of the text before the change would put its colours at the old positions:
+    // it is dropped, together with any parse still running, and a new one is due.
+    currentTree_.reset();
+    scheduleTreeSitterPass();
     if (lastTokens_.empty() || !textView_) return;
     if (change.removedUnits < 0 || change.insertedUnits < 0) {
         lastTokens_.clear(); // lengths unknown: the next full pass rebuilds them

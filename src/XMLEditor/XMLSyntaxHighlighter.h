@@ -82,7 +82,8 @@ public:
     void highlightAll(const std::optional<QString>& text = std::nullopt);
     // After an edit: lines [startLine, endLine) of the view were touched.
     void highlightEditedLines(qsizetype startLine, qsizetype endLine);
-    // Keeps the stored tokens and line states in step with any change of the text.
+    // Keeps the stored tokens and line states in step with any change of the text;
+    // the tree of the text before it is dropped and a new parse scheduled.
     void noteEdit(const TextChange& change);
     void highlightViewport();
     void applyTokensToViewport();

@@ -13,11 +13,13 @@ inline void settle() {
 
 struct EditorFixture {
     SharedUI::AppTheme theme{SharedUI::SyntaxColorScheme::xcode()};
-    XMLEditor::EditorState state;
+    std::shared_ptr<XMLEditor::EditorState> sharedState;
+    XMLEditor::EditorState& state;
     XMLEditor::EditorViewController controller;
 
     explicit EditorFixture(const QString& text, XMLEditor::EditorConfiguration configuration = {})
-        : state(text, QStringLiteral("UTF-8"), configuration), controller(&state, &theme) {
+        : sharedState(std::make_shared<XMLEditor::EditorState>(text, QStringLiteral("UTF-8"), configuration)),
+          state(*sharedState), controller(sharedState, &theme) {
         controller.view()->resize(640, 360);
         controller.view()->show();
         settle();

@@ -101,3 +101,22 @@ TEST(IndentStyle, JSONFormAndDecodingErrors) {
     for (const char* json : {R"({"spaces":{"_0":"2"}})", R"({"spaces":{}})", R"({"tabs":1})", "[]"})
         EXPECT_THROW(IndentStyle::fromJSON(json), DecodingError) << json;
 }
+
+TEST(IndentStyle, SpaceCountsOutOfRangeReadAsTheDefault) {
+    struct Case {
+        const char* json;
+        IndentStyle expected;
+    };
+    const Case cases[] = {
+        {R"({"spaces":{"_0":1}})", IndentStyle::spaces(1)},
+        {R"({"spaces":{"_0":16}})", IndentStyle::spaces(16)},
+        {R"({"spaces":{"_0":4294967298}})", IndentStyle::spaces(2)}, // not 2 by narrowing: out of range
+        {R"({"spaces":{"_0":4294967300}})", IndentStyle::spaces(2)}, // would narrow to 4
+        {R"({"spaces":{"_0":-4}})", IndentStyle::spaces(2)},
+        {R"({"spaces":{"_0":-4294967292}})", IndentStyle::spaces(2)}, // would narrow to 4
+        {R"({"spaces":{"_0":0}})", IndentStyle::spaces(2)},
+        {R"({"spaces":{"_0":17}})", IndentStyle::spaces(2)},
+        {R"({"spaces":{"_0":18446744073709551615}})", IndentStyle::spaces(2)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IndentStyle::fromJSON(c.json), c.expected) << c.json;
+}

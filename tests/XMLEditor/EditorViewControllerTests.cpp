@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -184,6 +185,13 @@ TEST(EditorStatusBar, ShowsPositionSelectionEncodingAndWrap) {
     state.setEncoding(u"ISO-8859-1"_qs);
     EXPECT_EQ(label("editorStatusEncoding")->text(), u"ISO-8859-1");
     EXPECT_EQ(EditorStatusBar::wrapModeText(EditorConfiguration::WrapMode::none), u"No wrap");
+
+    // A large document's lines never wrap, whatever the wrap setting: the bar says so.
+    state.updateConfiguration([](EditorConfiguration& c) {
+        c.wrapMode = EditorConfiguration::WrapMode::word;
+        c.isLargeDocument = true;
+    });
+    EXPECT_EQ(label("editorStatusWrapMode")->text(), u"No wrap");
 }
 
 TEST(EditorViewController, ElementNamesDrawInTheSchemeColourOfTheAppearance) {
@@ -296,4 +304,74 @@ TEST(EditorViewController, LargeDocumentsReportEveryChangeTheEditorMakesItself) 
     EXPECT_TRUE(f.state.isDirty());
     EXPECT_EQ(textChanges, 2);
     EXPECT_EQ(f.state.text(), u"  <a></a>"); // the state's text waits for a sync
+}
+
+TEST(EditorViewController, LargeDocumentKeepsTheTypingAndItsUndoWhenHiddenAndShownAgain) {
+    EditorConfiguration large;
+    large.isLargeDocument = true;
+    EditorFixture f(u"<big/>"_qs, large);
+    f.placeCaret(4);
+    QTest::keyClick(&f.view(), Qt::Key_X);
+    settle();
+    ASSERT_EQ(f.view().textContent(), u"<bigx/>");
+    EXPECT_EQ(f.state.text(), u"<big/>"); // large documents sync on demand
+
+    // A tab switch: the editor goes away and comes back.
+    for (int i = 0; i < 2; ++i) {
+        f.controller.view()->hide();
+        settle();
+        f.controller.view()->show();
+        settle();
+    }
+    EXPECT_EQ(f.view().textContent(), u"<bigx/>");
+    ASSERT_TRUE(f.canUndo());
+    f.controller.syncTextToState();
+    EXPECT_EQ(f.state.text(), u"<bigx/>");
+    f.view().undo();
+    EXPECT_EQ(f.view().textContent(), u"<big/>");
+}
+
+namespace {
+
+// The styles of the document lines in view, one per byte.
+std::string visibleStyles(XMLTextView& view) {
+    auto [first, last] = view.visibleLines();
+    int from = view.lineStartByte(first), to = view.lineStartByte(last + 1);
+    std::string styles;
+    for (int byte = from; byte < to; ++byte)
+        styles += char(view.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(byte)));
+    return styles;
+}
+
+} // namespace
+
+// Tab inside a comment near the top, then a scroll far down before the new parse is
+// in: the scrolled-to lines must not take the older tree's colours at their old
+// places, and the comment must be known as one again (its lines tokenized anew).
+TEST(EditorViewController, ColoursAfterTabAndAScrollMatchAFreshHighlight) {
+    QString text = u"<root>\n<!-- note -->\n"_qs;
+    for (int i = 0; i < 400; ++i) text += u"<item key=\"%1\">text %1</item>\n"_qs.arg(i);
+    text += u"</root>\n"_qs;
+    const qsizetype tabAt = text.indexOf(u" -->");
+    EditorFixture f(text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.controller.syntaxHighlighter()->currentTree() != nullptr; }, 10000));
+    f.placeCaret(tabAt);
+    QTest::keyClick(&f.view(), Qt::Key_Tab);
+    f.view().verticalScrollBar()->setValue(300);
+    settle();
+    QString tabbed = text;
+    tabbed.insert(tabAt, u"  "_qs);
+    ASSERT_EQ(f.view().textContent(), tabbed);
+
+    EditorFixture fresh(tabbed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.controller.syntaxHighlighter()->currentTree() != nullptr; }, 10000));
+    fresh.view().verticalScrollBar()->setValue(300);
+    settle();
+    const std::string expected = visibleStyles(fresh.view());
+    ASSERT_NE(expected.find(char(XMLSyntaxHighlighter::punctuationStyle)), std::string::npos); // the tree's colours are in
+
+    EXPECT_EQ(f.controller.syntaxHighlighter()->lastTokens(), fresh.controller.syntaxHighlighter()->lastTokens());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.controller.syntaxHighlighter()->currentTree() != nullptr; }, 10000));
+    settle();
+    EXPECT_EQ(visibleStyles(f.view()), expected);
 }

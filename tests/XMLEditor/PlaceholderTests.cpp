@@ -3,6 +3,7 @@
 #include "Support/EditorFixture.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QTest>
 
@@ -77,7 +78,11 @@ TEST(PlaceholderSession, RequiredAttributesBecomeTokensToTabThrough) {
     auto tokens = f.controller.placeholderTokenOffsets();
     ASSERT_EQ(tokens.size(), 2u);
     EXPECT_EQ(f.view().selectedRange(), (TextRange{tokens[0], 1}));
-    EXPECT_EQ(f.state.text(), inserted);
+    // The state holds the text without the tokens, and the caret where it would be there.
+    const QString withoutTokens = u"<root><pre></pre>\n  <item id=\"\" type=\"\"></item>\n</root>"_qs;
+    EXPECT_EQ(f.state.text(), withoutTokens);
+    EXPECT_EQ(f.state.selectionRange(), (TextRange{withoutTokens.indexOf(u"id=") + 4, 0}));
+    EXPECT_EQ(f.state.cursorPosition(), (CursorPosition{2, 13}));
 
     QImage picture = f.controller.view()->grab().toImage();
     picture.save(QStringLiteral(VIMBO_TEST_OUTPUT "/placeholders.png"));
@@ -160,4 +165,72 @@ TEST(PlaceholderSession, TabAndEscapeInAnotherFieldAreNotTheSessions) {
     EXPECT_TRUE(f.controller.hasPlaceholderSession());
     EXPECT_EQ(f.view().textContent(), text);
     EXPECT_EQ(f.view().selectedRange(), selection);
+}
+
+// The host writes the text while tokens show (a revert, a schema assigned, a composer
+// edit, a format): the session ends first, cleanly, and no token reaches the state. A
+// replacement is an undo step of its own, apart from what the user typed in the session.
+TEST(PlaceholderSession, HostWritesEndTheSessionFirst) {
+    struct Case {
+        const char* name;
+        std::function<void(EditorState&)> write;
+        QString expected;
+        bool undoable;
+    };
+    const QString filled = u"<root>\n  <item id=\"a\" type=\"\"></item>\n</root>"_qs;
+    const Case cases[] = {
+        {"text", [](EditorState& s) { s.setText(u"<reverted/>"_qs); }, u"<reverted/>"_qs, false},
+        {"replacement", [](EditorState& s) { s.setPendingReplacement(s.text() + u"\n"_qs); }, filled + u"\n"_qs, true},
+    };
+    for (const auto& c : cases) {
+        SessionFixture f(u"<root>\n  \n</root>"_qs, element(u"item"_qs, {u"id"_qs, u"type"_qs}));
+        f.key(Qt::Key_A);
+        ASSERT_TRUE(f.controller.hasPlaceholderSession()) << c.name;
+        EXPECT_EQ(f.state.text(), filled) << c.name;
+        c.write(f.state);
+        settle();
+        EXPECT_FALSE(f.controller.hasPlaceholderSession()) << c.name;
+        EXPECT_EQ(f.view().textContent(), c.expected) << c.name;
+        EXPECT_EQ(f.state.text(), c.expected) << c.name;
+        EXPECT_EQ(f.canUndo(), c.undoable) << c.name;
+        if (c.undoable) {
+            f.view().undo();
+            EXPECT_EQ(f.view().textContent(), filled) << c.name;
+        }
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        f.key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_FALSE(f.view().textContent().contains(token)) << c.name;
+    }
+}
+
+TEST(PlaceholderSession, LargeDocumentsSyncTheTextWithoutTokens) {
+    EditorConfiguration large;
+    large.isLargeDocument = true;
+    EditorFixture f(u"<root>\n  \n</root>"_qs, large);
+    f.placeCaret(9);
+    f.controller.insertCompletion(XMLCompletionItem(element(u"item"_qs, {u"id"_qs})));
+    settle();
+    ASSERT_TRUE(f.controller.hasPlaceholderSession());
+    f.controller.syncTextToState();
+    EXPECT_EQ(f.state.text(), u"<root>\n  <item id=\"\"></item>\n</root>");
+    EXPECT_TRUE(f.controller.hasPlaceholderSession()); // syncing is no reason to end it
+}
+
+// Without a label a capsule holds only its symbol, drawn white on the accent colour.
+TEST(PlaceholderSession, CapsulesShowTheAttributeSymbol) {
+    EditorFixture f(u"<a/>"_qs);
+    PlaceholderSession session(&f.view(), {QString()}, f.view().font());
+    QSizeF size = session.tokenSize(QString());
+    QImage capsule(size.toSize(), QImage::Format_ARGB32);
+    capsule.fill(Qt::black);
+    QPainter painter(&capsule);
+    session.paintToken(painter, QRectF(QPointF(), size), QString());
+    painter.end();
+    // Lighter than the capsule's own fill, seen where nothing is drawn on it.
+    const int fill = QColor(capsule.pixel(capsule.width() - 7, capsule.height() / 2)).lightness();
+    int lighter = 0;
+    for (int y = 0; y < capsule.height(); ++y)
+        for (int x = 0; x < capsule.width(); ++x) lighter += QColor(capsule.pixel(x, y)).lightness() > fill + 60;
+    EXPECT_GT(lighter, 8);
+    EXPECT_GT(size.width(), size.height()); // room for the symbol beside the paddings
 }
