@@ -20,7 +20,10 @@ std::optional<IndentStyle> IndentDetector::detectIndentStyle(QStringView text) {
         } else if (line[0] == u' ') {
             qsizetype spaces = 0;
             while (spaces < line.size() && line[spaces] == u' ') ++spaces;
-            if (spaces - previous >= 1) ++increases[spaces - previous];
+            // A jump deeper than any indent step (aligned text, a hostile file) says
+            // nothing about the step: a style of a million spaces would go into every Tab.
+            qsizetype increase = spaces - previous;
+            if (increase >= 1 && increase <= IndentStyle::maximumSpaceCount) ++increases[increase];
             previous = spaces;
         } else {
             previous = 0;

@@ -21,6 +21,9 @@ TEST(IndentDetector, GuessesTheDocumentsIndentation) {
         {u"<a>\n  <b>\n    <c>\n  <d>\n    <e>", IndentStyle::spaces(2)},
         {u"<a>\r\n    <b>\r\n        <c>\r\n", IndentStyle::spaces(4)},
         {u"<a>\n  <b>\n     <c>\n  <d>\n     <e>\n", IndentStyle::spaces(3)}, // 2 once, 3 twice: gcd 1, most often 3
+        // Jumps deeper than any indent step are no step.
+        {u"<a>\n                                        <b/>\n<c>\n                                                  <d/>", std::nullopt},
+        {u"<a>\n  <b>\n                                    <c/>\n    <d>", IndentStyle::spaces(2)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IndentDetector::detectIndentStyle(QString::fromUtf16(c.text)), c.expected)
