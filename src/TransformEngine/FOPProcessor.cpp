@@ -35,8 +35,8 @@ Diagnostics render(const FOPRun& fop, const std::string& foText, const std::file
     if (fop.javaHome) environment = ProcessRunner::Environment{{"JAVA_HOME", fop.javaHome->string()}};
     ProcessResult run = fop.runner.run(fop.fop, {"-fo", input.string(), "-pdf", output.string()}, environment,
                                        std::nullopt, FOPProcessor::timeLimit, cancellation);
-    if (run.exitCode != 0) throw TransformError::processExitCode(run.exitCode, std::move(run.stderr));
-    return FOPProcessor::parseWarnings(run.stderr);
+    if (run.exitCode != 0) throw TransformError::processExitCode(run.exitCode, std::move(run.standardError));
+    return FOPProcessor::parseWarnings(run.standardError);
 }
 
 } // namespace
@@ -88,9 +88,9 @@ void FOPProcessor::renderPDF(TransformInput input, std::filesystem::path output,
         });
 }
 
-std::vector<TransformDiagnostic> FOPProcessor::parseWarnings(std::string_view stderr) {
+std::vector<TransformDiagnostic> FOPProcessor::parseWarnings(std::string_view standardError) {
     Diagnostics diagnostics;
-    for (std::string_view line : splitAtLineBreaks(stderr)) {
+    for (std::string_view line : splitAtLineBreaks(standardError)) {
         if (trimmedBlanks(line).empty() || !containsIgnoringCase(line, "warning")) continue;
         diagnostics.push_back(TransformDiagnostic::make(TransformDiagnostic::Severity::warning, std::string(line)));
     }

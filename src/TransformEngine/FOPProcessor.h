@@ -51,7 +51,7 @@ public:
                    Completion completion) const;
 
     // The lines of FOP's standard error that mention a warning, each as it stands.
-    static std::vector<TransformDiagnostic> parseWarnings(std::string_view stderr);
+    static std::vector<TransformDiagnostic> parseWarnings(std::string_view standardError);
 
 private:
     ProcessRunner processRunner_;

@@ -9,8 +9,8 @@ namespace TransformEngine {
 struct ProcessResult {
     // The exit status, or the number of the signal that ended the program.
     std::int32_t exitCode = 0;
-    std::string stdout; // UTF-8; empty when the bytes were not
-    std::string stderr; // UTF-8; empty when the bytes were not
+    std::string standardOutput; // UTF-8; empty when the bytes were not
+    std::string standardError;  // UTF-8; empty when the bytes were not
 };
 
 } // namespace TransformEngine

@@ -149,14 +149,14 @@ TransformOutput perform(const SaxonRun& saxon, const TransformInput& input,
     ProcessResult run =
         saxon.runner.run(saxon.java, arguments, std::nullopt, std::nullopt, SaxonProcessor::timeLimit, cancellation);
     if (run.exitCode != 0) {
-        auto diagnostics = SaxonProcessor::parseErrors(run.stderr, input.xmlDisplayName, input.xsltDisplayName);
-        if (diagnostics.empty()) throw TransformError::processExitCode(run.exitCode, std::move(run.stderr));
+        auto diagnostics = SaxonProcessor::parseErrors(run.standardError, input.xmlDisplayName, input.xsltDisplayName);
+        if (diagnostics.empty()) throw TransformError::processExitCode(run.exitCode, std::move(run.standardError));
         throw TransformError::transformFailed(std::move(diagnostics), {});
     }
     std::error_code ignored;
-    std::string content = std::filesystem::exists(result, ignored) ? Platform::readTextFile(result) : run.stdout;
+    std::string content = std::filesystem::exists(result, ignored) ? Platform::readTextFile(result) : run.standardOutput;
     auto type = BuiltInXSLTProcessor::outputContentType(content, input.xsltContent);
-    return TransformOutput{std::move(content), type, SaxonProcessor::parseWarnings(run.stderr), {}};
+    return TransformOutput{std::move(content), type, SaxonProcessor::parseWarnings(run.standardError), {}};
 }
 
 } // namespace
@@ -182,11 +182,11 @@ void SaxonProcessor::transform(TransformInput input, Platform::CancellationToken
     });
 }
 
-std::vector<TransformDiagnostic> SaxonProcessor::parseErrors(std::string_view stderr,
+std::vector<TransformDiagnostic> SaxonProcessor::parseErrors(std::string_view standardError,
                                                              const std::optional<std::string>& xmlDisplayName,
                                                              const std::optional<std::string>& xsltDisplayName) {
     std::vector<TransformDiagnostic> diagnostics;
-    for (auto& message : splitMessages(stderr)) {
+    for (auto& message : splitMessages(standardError)) {
         if (!containsIgnoringCase(message, "error") && !containsIgnoringCase(message, "fatal")) continue;
         Location location = parseLocation(message);
         auto source = TransformDiagnostic::Source::unknown;
@@ -206,9 +206,9 @@ std::vector<TransformDiagnostic> SaxonProcessor::parseErrors(std::string_view st
     return diagnostics;
 }
 
-std::vector<TransformDiagnostic> SaxonProcessor::parseWarnings(std::string_view stderr) {
+std::vector<TransformDiagnostic> SaxonProcessor::parseWarnings(std::string_view standardError) {
     std::vector<TransformDiagnostic> diagnostics;
-    for (auto& message : splitMessages(stderr)) {
+    for (auto& message : splitMessages(standardError)) {
         if (!containsIgnoringCase(message, "warning") || containsIgnoringCase(message, "error")) continue;
         auto line = parseLocation(message).line;
         diagnostics.push_back(TransformDiagnostic::make(TransformDiagnostic::Severity::warning, std::move(message),

@@ -50,12 +50,12 @@ public:
     // Saxon's messages (a line, and the indented lines that follow it) that mention an
     // error or are fatal, each an error finding with the line, column and input
     // ("line 12", "column 5", "of stylesheet.xsl") it names.
-    static std::vector<TransformDiagnostic> parseErrors(std::string_view stderr,
+    static std::vector<TransformDiagnostic> parseErrors(std::string_view standardError,
                                                         const std::optional<std::string>& xmlDisplayName,
                                                         const std::optional<std::string>& xsltDisplayName);
     // The messages that mention a warning and no error, each a warning finding with
     // the line it names.
-    static std::vector<TransformDiagnostic> parseWarnings(std::string_view stderr);
+    static std::vector<TransformDiagnostic> parseWarnings(std::string_view standardError);
 
 private:
     ProcessRunner processRunner_;

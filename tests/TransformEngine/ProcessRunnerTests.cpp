@@ -35,8 +35,8 @@ bool isRunning(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
 TEST(ProcessRunnerTest, HandsBackTheExitStatusAndBothTexts) {
     auto result = sh("printf 'out put'; printf 'err' >&2; exit 3");
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_EQ(result.stdout, "out put");
-    EXPECT_EQ(result.stderr, "err");
+    EXPECT_EQ(result.standardOutput, "out put");
+    EXPECT_EQ(result.standardError, "err");
 
     EXPECT_EQ(sh("exit 0").exitCode, 0);
 }
@@ -45,43 +45,43 @@ TEST(ProcessRunnerTest, PassesEachArgumentWholeWithoutAShell) {
     vimbo_test::ScratchFolder folder;
     auto printer = vimbo_test::script(folder, "args", R"(for a in "$@"; do printf '[%s]' "$a"; done)");
     auto result = ProcessRunner().run(printer, {"title=A B", "-x", "$HOME", "a;b", "*", ""}, {}, {});
-    EXPECT_EQ(result.stdout, "[title=A B][-x][$HOME][a;b][*][]");
+    EXPECT_EQ(result.standardOutput, "[title=A B][-x][$HOME][a;b][*][]");
 }
 
 TEST(ProcessRunnerTest, GathersLargeOutputOnBothStreamsWithoutBlocking) {
     auto result = sh("head -c 5000000 /dev/zero | tr '\\0' e >&2");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.stdout, "");
-    EXPECT_EQ(result.stderr.size(), 5000000u);
-    EXPECT_EQ(result.stderr.find_first_not_of('e'), std::string::npos);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardError.size(), 5000000u);
+    EXPECT_EQ(result.standardError.find_first_not_of('e'), std::string::npos);
 
     auto both = sh("head -c 3000000 /dev/zero | tr '\\0' o; head -c 3000000 /dev/zero | tr '\\0' r >&2");
-    EXPECT_EQ(both.stdout.size(), 3000000u);
-    EXPECT_EQ(both.stderr.size(), 3000000u);
+    EXPECT_EQ(both.standardOutput.size(), 3000000u);
+    EXPECT_EQ(both.standardError.size(), 3000000u);
 }
 
 TEST(ProcessRunnerTest, GivesAnEmptyTextForOutputThatIsNotUTF8) {
     auto result = sh("printf 'caf\\351'; printf 'fine' >&2");
-    EXPECT_EQ(result.stdout, "");
-    EXPECT_EQ(result.stderr, "fine");
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardError, "fine");
 }
 
 TEST(ProcessRunnerTest, SetsTheEnvironmentOverlayOnTopOfItsOwn) {
     const char* path = std::getenv("PATH");
     ASSERT_NE(path, nullptr);
     auto overlaid = sh("printf '%s|%s' \"$VIMBO_PROBE\" \"$PATH\"", ProcessRunner::Environment{{"VIMBO_PROBE", "seen it"}});
-    EXPECT_EQ(overlaid.stdout, std::string("seen it|") + path);
+    EXPECT_EQ(overlaid.standardOutput, std::string("seen it|") + path);
 
     auto replaced = sh("printf '%s' \"$PATH\"", ProcessRunner::Environment{{"PATH", "/nowhere"}});
-    EXPECT_EQ(replaced.stdout, "/nowhere");
+    EXPECT_EQ(replaced.standardOutput, "/nowhere");
 
     auto inherited = sh("printf '%s' \"${VIMBO_PROBE-unset}\"");
-    EXPECT_EQ(inherited.stdout, "unset");
+    EXPECT_EQ(inherited.standardOutput, "unset");
 }
 
 TEST(ProcessRunnerTest, StartsInTheWorkingDirectory) {
     vimbo_test::ScratchFolder folder;
-    EXPECT_EQ(sh("pwd -P", {}, folder.path()).stdout, std::filesystem::canonical(folder.path()).string() + "\n");
+    EXPECT_EQ(sh("pwd -P", {}, folder.path()).standardOutput, std::filesystem::canonical(folder.path()).string() + "\n");
 }
 
 TEST(ProcessRunnerTest, ThrowsTheSystemErrorWhenTheProgramCannotStart) {
@@ -137,7 +137,7 @@ TEST(ProcessRunnerTest, AProgramThatEndsOnTermAfterTheLimitGivesItsResult) {
     auto result = quickRunner().run(shell, {"-c", "trap 'printf late; exit 5' TERM; while :; do sleep 0.05; done"}, {},
                                     {}, 300ms);
     EXPECT_EQ(result.exitCode, 5);
-    EXPECT_EQ(result.stdout, "late");
+    EXPECT_EQ(result.standardOutput, "late");
 
     auto killed = quickRunner().run(shell, {"-c", "exec sleep 30"}, {}, {}, 300ms);
     EXPECT_EQ(killed.exitCode, SIGTERM);
@@ -146,7 +146,7 @@ TEST(ProcessRunnerTest, AProgramThatEndsOnTermAfterTheLimitGivesItsResult) {
 TEST(ProcessRunnerTest, OutputHeldOpenByWhatTheProgramLeftBehindEndsAtTheLimit) {
     auto result = ProcessRunner().run(shell, {"-c", "sleep 3 & printf done; exit 4"}, {}, {}, 500ms);
     EXPECT_EQ(result.exitCode, 4);
-    EXPECT_EQ(result.stdout, "done");
+    EXPECT_EQ(result.standardOutput, "done");
 }
 
 TEST(ProcessRunnerTest, CancellationEndsTheProgramAndTheRun) {

@@ -186,7 +186,7 @@ TEST_F(SaxonProcessorTest, WithoutAnOutputFileTakesStandardOutputAndKeepsWarning
 
 TEST(SaxonProcessorMessagesTest, ReadsErrorMessages) {
     struct Case {
-        std::string stderr;
+        std::string standardError;
         std::vector<std::string> messages;
         std::optional<std::int64_t> line, column;
         Source source;
@@ -205,18 +205,18 @@ TEST(SaxonProcessorMessagesTest, ReadsErrorMessages) {
         {"  indented first error line", {"  indented first error line"}, std::nullopt, std::nullopt, Source::unknown},
         {"", {}, std::nullopt, std::nullopt, Source::unknown},
     };
-    for (const auto& [stderr, messages, line, column, source] : cases) {
-        auto diagnostics = SaxonProcessor::parseErrors(stderr, "doc.xml", "style.xsl");
-        EXPECT_EQ(vimbo_test::messagesOf(diagnostics), messages) << stderr;
+    for (const auto& [standardError, messages, line, column, source] : cases) {
+        auto diagnostics = SaxonProcessor::parseErrors(standardError, "doc.xml", "style.xsl");
+        EXPECT_EQ(vimbo_test::messagesOf(diagnostics), messages) << standardError;
         if (diagnostics.size() != 1) continue;
-        EXPECT_EQ(diagnostics[0].line, line) << stderr;
-        EXPECT_EQ(diagnostics[0].column, column) << stderr;
-        EXPECT_EQ(diagnostics[0].source, source) << stderr;
+        EXPECT_EQ(diagnostics[0].line, line) << standardError;
+        EXPECT_EQ(diagnostics[0].column, column) << standardError;
+        EXPECT_EQ(diagnostics[0].source, source) << standardError;
         EXPECT_EQ(diagnostics[0].sourceDisplayName,
                   source == Source::xml    ? std::optional<std::string>("doc.xml")
                   : source == Source::xslt ? std::optional<std::string>("style.xsl")
                                            : std::nullopt)
-            << stderr;
+            << standardError;
     }
 }
 
