@@ -21,6 +21,7 @@ std::string sentence(HTTPError::Kind kind) {
     case HTTPError::Kind::cannotConnect: return "The server could not be reached.";
     case HTTPError::Kind::secureConnectionFailed: return "A secure connection to the server could not be made.";
     case HTTPError::Kind::unsupportedURL: return "Only http and https URLs can be downloaded.";
+    case HTTPError::Kind::tooLarge: return "The download is larger than allowed and was stopped.";
     case HTTPError::Kind::other: break;
     }
     return "The download failed.";
@@ -39,6 +40,7 @@ HTTPError::Kind kindOf(CURLcode code) {
     case CURLE_SSL_CACERT_BADFILE: return HTTPError::Kind::secureConnectionFailed;
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT: return HTTPError::Kind::unsupportedURL;
+    case CURLE_FILESIZE_EXCEEDED: return HTTPError::Kind::tooLarge;
     default: return HTTPError::Kind::other;
     }
 }
@@ -47,6 +49,8 @@ HTTPError::Kind kindOf(CURLcode code) {
 // limit is measured from there.
 struct Transfer {
     std::string body;
+    std::size_t maximumSize = 0;
+    bool tooLarge = false;
     Clock::time_point lastHeard = Clock::now();
     curl_off_t received = 0;
     Clock::duration idleLimit{};
@@ -55,6 +59,11 @@ struct Transfer {
 
 std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
+    // A server need not say how much it sends, nor stop: the body stops growing here.
+    if (size * count > transfer->maximumSize - transfer->body.size()) {
+        transfer->tooLarge = true;
+        return 0;
+    }
     transfer->body.append(data, size * count);
     transfer->lastHeard = Clock::now();
     return size * count;
@@ -79,6 +88,12 @@ int watchIdleTime(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_
 
 long milliseconds(double seconds) { return std::max(1L, static_cast<long>(seconds * 1000)); }
 
+std::string sizeText(std::size_t bytes) {
+    constexpr std::size_t megabyte = 1024 * 1024;
+    if (bytes >= megabyte && bytes % megabyte == 0) return std::to_string(bytes / megabyte) + " MB";
+    return std::to_string(bytes) + " bytes";
+}
+
 void initializeLibraryOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -90,8 +105,8 @@ HTTPError::HTTPError(Kind kind, std::string url, const std::string& detail)
     : std::runtime_error(detail.empty() ? sentence(kind) : sentence(kind) + " (" + detail + ")"), kind_(kind),
       url_(std::move(url)) {}
 
-HTTPClient::HTTPClient(double requestTimeout, double resourceTimeout)
-    : requestTimeout_(requestTimeout), resourceTimeout_(resourceTimeout) {}
+HTTPClient::HTTPClient(double requestTimeout, double resourceTimeout, std::size_t maximumSize)
+    : requestTimeout_(requestTimeout), resourceTimeout_(resourceTimeout), maximumSize_(maximumSize) {}
 
 HTTPResponse HTTPClient::get(const std::string& url) const {
     initializeLibraryOnce();
@@ -100,6 +115,7 @@ HTTPResponse HTTPClient::get(const std::string& url) const {
     CURL* curl = handle.get();
 
     Transfer transfer;
+    transfer.maximumSize = maximumSize_;
     transfer.idleLimit = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(requestTimeout_));
     char detail[CURL_ERROR_SIZE] = {};
 
@@ -125,12 +141,16 @@ HTTPResponse HTTPClient::get(const std::string& url) const {
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, noteHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+    // An announced length past the limit ends the transfer before the body comes.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maximumSize_));
 
     CURLcode code = curl_easy_perform(curl);
     if (code == CURLE_ABORTED_BY_CALLBACK && transfer.idleTimedOut) {
         std::snprintf(detail, sizeof detail, "nothing arrived for %g seconds", requestTimeout_);
         throw HTTPError(HTTPError::Kind::timedOut, url, detail);
     }
+    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        throw HTTPError(HTTPError::Kind::tooLarge, url, "the limit is " + sizeText(maximumSize_));
     if (code != CURLE_OK) throw HTTPError(kindOf(code), url, *detail ? detail : curl_easy_strerror(code));
 
     HTTPResponse response;

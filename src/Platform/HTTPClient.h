@@ -1,16 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
 namespace Platform {
 
 // A transfer that brought back no answer: the host or the server could not be
-// reached, the secure connection failed, a redirect led outside http and https, or
-// a time limit ran out. A server's answer, whatever its status, is not an error.
+// reached, the secure connection failed, a redirect led outside http and https, a
+// time limit ran out, or the answer grew past the size allowed. A server's answer,
+// whatever its status, is not an error.
 class HTTPError : public std::runtime_error {
 public:
-    enum class Kind { timedOut, cannotFindHost, cannotConnect, secureConnectionFailed, unsupportedURL, other };
+    enum class Kind { timedOut, cannotFindHost, cannotConnect, secureConnectionFailed, unsupportedURL, tooLarge, other };
 
     // `detail` is the transfer library's own account, kept for the log and the user.
     HTTPError(Kind kind, std::string url, const std::string& detail);
@@ -38,17 +40,21 @@ class HTTPClient {
 public:
     // `requestTimeout` is how long the client waits for the connection and then for
     // each further piece of the answer; `resourceTimeout` is how long the whole
-    // transfer may take. Both in seconds.
-    HTTPClient(double requestTimeout, double resourceTimeout);
+    // transfer may take. Both in seconds. An answer's body (decompressed) may hold at
+    // most `maximumSize` bytes: one announced larger is not fetched, and one that
+    // grows past it is cut off there, both with HTTPError::Kind::tooLarge.
+    HTTPClient(double requestTimeout, double resourceTimeout, std::size_t maximumSize);
 
     double requestTimeout() const { return requestTimeout_; }
     double resourceTimeout() const { return resourceTimeout_; }
+    std::size_t maximumSize() const { return maximumSize_; }
 
     HTTPResponse get(const std::string& url) const;
 
 private:
     double requestTimeout_;
     double resourceTimeout_;
+    std::size_t maximumSize_;
 };
 
 } // namespace Platform

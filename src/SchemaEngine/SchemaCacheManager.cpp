@@ -53,7 +53,7 @@ SchemaCacheManager::SchemaCacheManager(int ttlDays, double downloadTimeout)
 
 SchemaCacheManager::SchemaCacheManager(int ttlDays, double downloadTimeout, Environment environment)
     : cacheDirectory_(std::move(environment.cacheDirectory)), now_(std::move(environment.now)),
-      ttlSeconds_(ttlDays * 86400.0), client_(downloadTimeout, 2 * downloadTimeout),
+      ttlSeconds_(ttlDays * 86400.0), client_(downloadTimeout, 2 * downloadTimeout, maximumSchemaSize),
       logger_("com.tarvik.XMLVimbo.SchemaEngine", "SchemaCacheManager", std::move(environment.logSink)) {}
 
 std::string SchemaCacheManager::cacheFileName(std::string_view url) {

@@ -50,6 +50,9 @@ public:
         friend bool operator==(const CacheMetadata&, const CacheMetadata&) = default;
     };
 
+    // The most a schema download may bring; past it the download stops.
+    static constexpr std::size_t maximumSchemaSize = 64 * 1024 * 1024;
+
     // What a test replaces: the folder, the clock and where the log goes.
     struct Environment {
         std::filesystem::path cacheDirectory = Platform::AppFolders::cache() / "SchemaCache";
@@ -72,7 +75,8 @@ public:
     // The cache file of an http or https URL: the cached one while it is fresh,
     // otherwise a new download. Fails with SchemaCacheError (notRemoteURL, before
     // anything is touched; downloadFailed for a status outside 200 to 299, leaving
-    // any earlier entry as it was), Platform::HTTPError when the transfer fails, or
+    // any earlier entry as it was), Platform::HTTPError when the transfer fails (kind
+    // tooLarge past `maximumSchemaSize`, writing nothing), or
     // Platform::FileError when the files cannot be written. Never falls back to a
     // stale copy: the caller decides that.
     std::filesystem::path fetchSchema(const std::string& url);

@@ -43,7 +43,7 @@ TEST(HTTPClient, EveryStatusIsAnAnswerWithItsBody) {
         if (path == "/schema.xsd") return LoopbackHTTPServer::Answer{200, "<xs:schema/>"};
         return LoopbackHTTPServer::Answer{404, "no such schema"};
     });
-    HTTPClient client(15, 30);
+    HTTPClient client(15, 30, 1 << 20);
     auto found = client.get(server.url("/schema.xsd"));
     EXPECT_EQ(found.statusCode, 200);
     EXPECT_EQ(found.body, "<xs:schema/>");
@@ -59,7 +59,7 @@ TEST(HTTPClient, FollowsRedirectsOnlyToHTTP) {
         if (path == "/to-ftp.xsd") return LoopbackHTTPServer::Answer{302, "", {{"Location", "ftp://127.0.0.1/x"}}};
         return LoopbackHTTPServer::Answer{200, "<xs:schema/>"};
     });
-    HTTPClient client(15, 30);
+    HTTPClient client(15, 30, 1 << 20);
     auto moved = client.get(server.url("/moved.xsd"));
     EXPECT_EQ(moved.statusCode, 200);
     EXPECT_EQ(moved.body, "<xs:schema/>");
@@ -85,10 +85,34 @@ TEST(HTTPClient, AServerThatStallsIsCutOffAtTheTimeLimit) {
     };
     for (const auto& c : cases) {
         auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(failureKind(HTTPClient(c.requestTimeout, c.resourceTimeout), server.url("/slow.xsd")),
+        EXPECT_EQ(failureKind(HTTPClient(c.requestTimeout, c.resourceTimeout, 1 << 20), server.url("/slow.xsd")),
                   HTTPError::Kind::timedOut)
             << c.limit;
         // Far below the 20 seconds of the other limit and the server's own patience.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << c.limit;
     }
+}
+
+TEST(HTTPClient, ABodyPastTheSizeLimitIsCutOffWhetherAnnouncedOrNot) {
+    constexpr std::size_t limit = 100000;
+    LoopbackHTTPServer server([](const std::string& path) {
+        if (path == "/announced.xsd") return LoopbackHTTPServer::Answer{200, std::string(limit + 1, 'x')};
+        if (path == "/endless.xsd") return LoopbackHTTPServer::Answer{200, "", {}, {}, std::size_t{1} << 30};
+        if (path == "/error-page") return LoopbackHTTPServer::Answer{404, "", {}, {}, 10 * limit};
+        if (path == "/streamed-at-limit.xsd") return LoopbackHTTPServer::Answer{200, "", {}, {}, limit};
+        return LoopbackHTTPServer::Answer{200, std::string(limit, 'x')};
+    });
+    HTTPClient client(15, 30, limit);
+    EXPECT_EQ(client.maximumSize(), limit);
+    for (const char* path : {"/announced.xsd", "/endless.xsd", "/error-page"}) {
+        try {
+            client.get(server.url(path));
+            ADD_FAILURE() << path << " was not cut off";
+        } catch (const HTTPError& error) {
+            EXPECT_EQ(error.kind(), HTTPError::Kind::tooLarge) << path;
+            EXPECT_EQ(error.description(), "The download is larger than allowed and was stopped. (the limit is 100000 bytes)");
+        }
+    }
+    EXPECT_EQ(client.get(server.url("/at-limit.xsd")).body.size(), limit);
+    EXPECT_EQ(client.get(server.url("/streamed-at-limit.xsd")).body.size(), limit);
 }

@@ -265,6 +265,25 @@ TEST_F(CacheFixture, AStalledDownloadIsCutOffAtTheTimeLimitAndWritesNothing) {
     EXPECT_EQ(files().size(), 2u);
 }
 
+TEST_F(CacheFixture, ADownloadPastTheSchemaSizeLimitStopsThereAndWritesNothing) {
+    SchemaServer server;
+    // A server that never says how much comes, and sends past the limit.
+    server.set("/endless.xsd", {200, "", {}, {}, SchemaCacheManager::maximumSchemaSize + (1 << 20)});
+    auto cache = manager(1);
+    const std::string url = server.url("/endless.xsd");
+    auto file = cache->storeSchema("old schema", url);
+    now += 2 * day;
+    try {
+        cache->fetchSchema(url);
+        ADD_FAILURE() << "the download was not cut off";
+    } catch (const Platform::HTTPError& error) {
+        EXPECT_EQ(error.kind(), Platform::HTTPError::Kind::tooLarge);
+        EXPECT_NE(error.description().find("64 MB"), std::string::npos) << error.description();
+    }
+    EXPECT_EQ(Platform::readFile(file), "old schema");
+    EXPECT_EQ(files().size(), 2u);
+}
+
 TEST_F(CacheFixture, OnlyHTTPAndHTTPSURLsAreFetched) {
     SchemaServer server;
     auto cache = manager();

@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -34,6 +35,10 @@ public:
         // body) are written; then the server stays silent until the client gives up,
         // the server stops, or ten seconds pass.
         std::optional<std::size_t> stallAfter{};
+        // When set, `body` is not sent: this many bytes stream instead, with no length
+        // announced, as from a server that never says how much is coming; they end
+        // when the count is reached, the client hangs up or the server stops.
+        std::optional<std::size_t> streamed{};
     };
     using Handler = std::function<Answer(const std::string& path)>;
 
@@ -111,19 +116,41 @@ private:
             requests_.push_back(path);
         }
         Answer answer = handler_(path);
-        std::string text = "HTTP/1.1 " + std::to_string(answer.status) + " Test\r\nContent-Length: " +
-                           std::to_string(answer.body.size()) + "\r\nConnection: close\r\n";
+        std::string text = "HTTP/1.1 " + std::to_string(answer.status) + " Test\r\n";
+        if (!answer.streamed) text += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+        text += "Connection: close\r\n";
         for (const auto& [name, value] : answer.headers) text += name + ": " + value + "\r\n";
+        if (answer.streamed) {
+            if (sendAll(connection, text + "\r\n")) stream(connection, *answer.streamed);
+            return;
+        }
         text += "\r\n" + answer.body;
         std::size_t length = answer.stallAfter ? std::min(*answer.stallAfter, text.size()) : text.size();
-        for (std::size_t sent = 0; sent < length;) {
-            ssize_t n = ::send(connection, text.data() + sent, length - sent, MSG_NOSIGNAL);
-            if (n <= 0) return;
-            sent += static_cast<std::size_t>(n);
-        }
+        if (!sendAll(connection, std::string_view(text).substr(0, length))) return;
         // A stalled answer lasts until the client hangs up (the socket turns
         // readable at its end) or the server stops.
         if (answer.stallAfter) waitReadable(connection, std::chrono::seconds(10));
+    }
+
+    static bool sendAll(int connection, std::string_view bytes) {
+        for (std::size_t sent = 0; sent < bytes.size();) {
+            ssize_t n = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    void stream(int connection, std::size_t total) const {
+        // A client that stops reading without hanging up cannot hold the server for good.
+        timeval patience{10, 0};
+        ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+        const std::string chunk(65536, 'x');
+        for (std::size_t sent = 0; sent < total && !stopping_;) {
+            std::size_t size = std::min(chunk.size(), total - sent);
+            if (!sendAll(connection, std::string_view(chunk).substr(0, size))) return;
+            sent += size;
+        }
     }
 
     Handler handler_;
