@@ -79,6 +79,14 @@ bool Sandbox::canRead(const std::filesystem::path& path) const {
     return grants(standardized, place);
 }
 
+std::vector<std::filesystem::path> Sandbox::grantedPaths() const {
+    std::lock_guard lock(mutex_);
+    std::set<std::filesystem::path> all(files_.begin(), files_.end());
+    all.insert(folders_.begin(), folders_.end());
+    for (const auto& [folder, count] : accessedFolders_) all.insert(folder);
+    return {all.begin(), all.end()};
+}
+
 std::string Sandbox::readFile(const std::filesystem::path& path) const {
     auto standardized = standardizedPath(path);
     auto place = resolved(standardized);

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -39,6 +40,10 @@ public:
     void stopAccessing(const std::filesystem::path& folder);
 
     bool canRead(const std::filesystem::path& path) const;
+
+    // Every file and folder granted now, each once, in their standardized spelling:
+    // what a confined helper program is allowed to see of the disk.
+    std::vector<std::filesystem::path> grantedPaths() const;
 
     // The file's bytes. A refusal is a FileError with code EPERM, as the system
     // reports a read its sandbox denies; other failures as Platform::readFile.

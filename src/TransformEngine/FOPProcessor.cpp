@@ -7,6 +7,7 @@
 #include "Platform/ConcurrentExecutor.h"
 #include "Platform/FileIO.h"
 #include "Platform/MainQueue.h"
+#include "Platform/UUID.h"
 
 namespace TransformEngine {
 
@@ -19,7 +20,28 @@ struct FOPRun {
     std::filesystem::path fop;
     std::optional<std::filesystem::path> javaHome;
     std::filesystem::path temporaryFolder;
+    Confinement confinement;
 };
+
+// The PDF FOP made in its work folder takes the output's place in one step; a reader
+// never sees half of it.
+void deliver(const std::filesystem::path& made, const std::filesystem::path& output) {
+    std::error_code error;
+    std::filesystem::rename(made, output, error);
+    if (error != std::errc::cross_device_link) {
+        if (error) throw std::filesystem::filesystem_error("Cannot write the PDF", made, output, error);
+        return;
+    }
+    auto partial = output;
+    partial += ".partial-" + Platform::UUID::random().string();
+    try {
+        std::filesystem::copy_file(made, partial);
+        std::filesystem::rename(partial, output);
+    } catch (...) {
+        std::filesystem::remove(partial, error);
+        throw;
+    }
+}
 
 Diagnostics render(const FOPRun& fop, const std::string& foText, const std::filesystem::path& output,
                    const Platform::CancellationToken& cancellation) {
@@ -29,22 +51,31 @@ Diagnostics render(const FOPRun& fop, const std::string& foText, const std::file
 
     WorkFolder folder(fop.temporaryFolder, "xmlvimbo-fop-");
     const auto input = folder / "input.fo";
+    const auto pdf = folder / "output.pdf";
     Platform::writeFileAtomically(input, foText);
 
-    std::optional<ProcessRunner::Environment> environment;
-    if (fop.javaHome) environment = ProcessRunner::Environment{{"JAVA_HOME", fop.javaHome->string()}};
-    ProcessResult run = fop.runner.run(fop.fop, {"-fo", input.string(), "-pdf", output.string()}, environment,
-                                       std::nullopt, FOPProcessor::timeLimit, cancellation);
+    Confinement confinement = fop.confinement;
+    confinement.allowReadingTool(fop.fop);
+    ProcessRunner::Environment environment;
+    if (fop.javaHome) {
+        environment["JAVA_HOME"] = fop.javaHome->string();
+        confinement.allowReadingTool(*fop.javaHome / "bin" / "java");
+    }
+    ProcessResult run = fop.runner.runConfined(confinement, folder.path(), fop.fop,
+                                               {"-fo", input.string(), "-pdf", pdf.string()}, environment,
+                                               FOPProcessor::timeLimit, cancellation);
     if (run.exitCode != 0) throw TransformError::processExitCode(run.exitCode, std::move(run.standardError));
+    if (std::filesystem::exists(pdf, ignored)) deliver(pdf, output);
     return FOPProcessor::parseWarnings(run.standardError);
 }
 
 } // namespace
 
 FOPProcessor::FOPProcessor(std::filesystem::path fopPath, std::optional<std::filesystem::path> javaHome,
-                           std::shared_ptr<const XSLTProcessor> xsltProcessor, std::filesystem::path temporaryFolder)
+                           std::shared_ptr<const XSLTProcessor> xsltProcessor, std::filesystem::path temporaryFolder,
+                           Confinement confinement)
     : fopPath_(std::move(fopPath)), javaHome_(std::move(javaHome)), xsltProcessor_(std::move(xsltProcessor)),
-      temporaryFolder_(std::move(temporaryFolder)) {}
+      temporaryFolder_(std::move(temporaryFolder)), confinement_(std::move(confinement)) {}
 
 bool FOPProcessor::isAvailable() const {
     std::error_code ignored;
@@ -54,7 +85,7 @@ bool FOPProcessor::isAvailable() const {
 void FOPProcessor::renderPDF(std::string fo, std::filesystem::path output, Platform::CancellationToken cancellation,
                              Completion completion) const {
     Platform::ConcurrentExecutor::shared().post(
-        [main = Platform::MainQueue::shared(), run = FOPRun{processRunner_, fopPath_, javaHome_, temporaryFolder_},
+        [main = Platform::MainQueue::shared(), run = FOPRun{processRunner_, fopPath_, javaHome_, temporaryFolder_, confinement_},
          fo = std::move(fo), output = std::move(output), cancellation, completion = std::move(completion)] {
             auto outcome = Outcome<Diagnostics>::capture([&] { return render(run, fo, output, cancellation); });
             main->post([completion, outcome = std::move(outcome)]() mutable { completion(std::move(outcome)); });

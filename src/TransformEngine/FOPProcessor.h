@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TransformEngine/Confinement.h"
 #include "TransformEngine/ProcessRunner.h"
 #include "TransformEngine/XSLTProcessor.h"
 
@@ -18,8 +19,14 @@ namespace TransformEngine {
 // Renders XSL-FO to PDF with the FOP launcher, optionally making the XSL-FO first with
 // an XSLT processor. Each rendering writes the XSL-FO into a work folder of its own
 // ("xmlvimbo-fop-" and a UUID in `temporaryFolder`), runs FOP under a 120-second
-// limit, and removes the folder when it ends; the PDF goes straight to the file the
-// caller names. Renderings go to the shared pool and may overlap.
+// limit, and removes the folder when it ends. Renderings go to the shared pool and
+// may overlap.
+//
+// XSL-FO names images, fonts and other files by URL, so FOP runs inside
+// `confinement`: it reads the system's runtime, the launcher's folder, the Java home
+// it is given and what the confinement's Sandbox grants, writes its work folder
+// alone and reaches no network. It writes the PDF there; the finished PDF then takes
+// the place of the file the caller names.
 //
 // Both renderings hand their outcome to the completion on the main queue (taken when
 // they are called): the warnings FOP wrote, as findings, or the error.
@@ -32,15 +39,17 @@ public:
     // Nothing on disk is looked at here.
     FOPProcessor(std::filesystem::path fopPath, std::optional<std::filesystem::path> javaHome,
                  std::shared_ptr<const XSLTProcessor> xsltProcessor,
-                 std::filesystem::path temporaryFolder = Platform::AppFolders::temporary());
+                 std::filesystem::path temporaryFolder = Platform::AppFolders::temporary(),
+                 Confinement confinement = {});
 
     // Whether something exists at `fopPath`, looked up on every call.
     bool isAvailable() const;
 
     // Errors: TransformError::toolNotAvailable "Apache FOP not found at <path>" when
     // nothing is at `fopPath` (nothing is created); TransformError::processExitCode
-    // when FOP fails; the runner's and the file system's errors unchanged. With
-    // `javaHome`, FOP runs with JAVA_HOME set to it.
+    // when FOP fails; the runner's (ProcessRunner::runConfined) and the file system's
+    // errors unchanged. With `javaHome`, FOP runs with JAVA_HOME set to it, on top of
+    // the confinement's minimal environment.
     void renderPDF(std::string fo, std::filesystem::path output, Platform::CancellationToken cancellation,
                    Completion completion) const;
     // The stylesheet run's result rendered as XSL-FO, whatever its content type. The
@@ -59,6 +68,7 @@ private:
     std::optional<std::filesystem::path> javaHome_;
     std::shared_ptr<const XSLTProcessor> xsltProcessor_;
     std::filesystem::path temporaryFolder_;
+    Confinement confinement_;
 };
 
 } // namespace TransformEngine

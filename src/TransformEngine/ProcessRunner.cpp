@@ -37,6 +37,16 @@ Duration bootTimeNow() {
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+// Where the program's streams go. `status`, when set, becomes its descriptor 3.
+struct Streams {
+    int standardOutput;
+    int standardError;
+    int status = -1;
+    bool emptyInput = false;
+};
+
+constexpr int statusDescriptor = 3;
+
 class FileDescriptor {
 public:
     FileDescriptor() = default;
@@ -56,7 +66,9 @@ private:
     int fd_ = -1;
 };
 
-// Both ends close on exec: the program gets only the copy made its output.
+// Both ends close on exec: the program gets only the copy made its output. Both lie
+// above the descriptors a program is handed (0 to 3), so that no end is copied onto
+// itself, which would leave it marked to close on exec.
 struct Pipe {
     Pipe() : Pipe(makePipe()) {}
     FileDescriptor read;
@@ -70,6 +82,18 @@ private:
     static Ends makePipe() {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe2");
+        for (int& fd : fds) {
+            if (fd > statusDescriptor) continue;
+            int moved = fcntl(fd, F_DUPFD_CLOEXEC, statusDescriptor + 1);
+            int error = errno;
+            ::close(fd);
+            fd = moved;
+            if (moved < 0) {
+                for (int other : fds)
+                    if (other >= 0) ::close(other);
+                throw std::system_error(error, std::generic_category(), "fcntl");
+            }
+        }
         return {fds[0], fds[1]};
     }
 };
@@ -79,7 +103,7 @@ class Launch {
 public:
     Launch(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
            const std::optional<ProcessRunner::Environment>& environment,
-           const std::optional<std::filesystem::path>& workingDirectory, int standardOutput, int standardError)
+           const std::optional<std::filesystem::path>& workingDirectory, Streams streams)
         : executable_(executable.string()) {
         argv_.push_back(executable_.data());
         arguments_ = arguments;
@@ -101,8 +125,13 @@ public:
 
         check(posix_spawn_file_actions_init(&actions_), "posix_spawn_file_actions_init");
         check(posix_spawnattr_init(&attributes_), "posix_spawnattr_init");
-        check(posix_spawn_file_actions_adddup2(&actions_, standardOutput, STDOUT_FILENO), "adddup2");
-        check(posix_spawn_file_actions_adddup2(&actions_, standardError, STDERR_FILENO), "adddup2");
+        if (streams.emptyInput)
+            check(posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0), "addopen");
+        check(posix_spawn_file_actions_adddup2(&actions_, streams.standardOutput, STDOUT_FILENO), "adddup2");
+        check(posix_spawn_file_actions_adddup2(&actions_, streams.standardError, STDERR_FILENO), "adddup2");
+        // Last, so that it cannot overwrite a descriptor the earlier copies read from.
+        if (streams.status >= 0)
+            check(posix_spawn_file_actions_adddup2(&actions_, streams.status, statusDescriptor), "adddup2");
         if (workingDirectory)
             check(posix_spawn_file_actions_addchdir_np(&actions_, workingDirectory->c_str()), "addchdir");
         // A group of its own, every signal at its default and none blocked, whatever
@@ -209,24 +238,26 @@ void drain(FileDescriptor& pipe, std::string& buffer) {
 
 std::string textOrEmpty(std::string bytes) { return Platform::UTF8::isValid(bytes) ? std::move(bytes) : std::string(); }
 
-} // namespace
+enum class Stop { none, timeout, cancelled };
 
-ProcessResult ProcessRunner::run(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
-                                 const std::optional<Environment>& environment,
-                                 const std::optional<std::filesystem::path>& workingDirectory, Duration timeout,
-                                 const Platform::CancellationToken& cancellation) const {
-    Pipe outputPipe, errorPipe;
-    Launch launch(executable, arguments, environment, workingDirectory, outputPipe.write.get(),
-                  errorPipe.write.get());
-    Child child(launch.start());
-    outputPipe.write.close();
-    errorPipe.write.close();
+// How a started program's run ended.
+struct Ending {
+    ProcessResult result;
+    Stop stop = Stop::none;
+    int lastSignal = 0; // the last signal the run sent, 0 for none
+    std::string status; // what came on the status pipe
+};
+
+// Waits for the started program to end, emptying its pipes meanwhile, and stops it
+// at the time limit or on cancellation. The write ends of the pipes must be closed.
+Ending supervise(pid_t pid, Pipe& outputPipe, Pipe& errorPipe, Pipe* statusPipe,
+                 const ProcessRunner::GracePeriods& gracePeriods, Duration timeout,
+                 const Platform::CancellationToken& cancellation) {
+    Child child(pid);
     fcntl(outputPipe.read.get(), F_SETFL, O_NONBLOCK);
     fcntl(errorPipe.read.get(), F_SETFL, O_NONBLOCK);
 
-    enum class Stop { none, timeout, cancelled };
-    Stop stop = Stop::none;
-    int lastSignal = 0;
+    Ending ending;
     Duration signalledAt{};
     const Duration deadline = bootTimeNow() + timeout;
     std::string output, errors;
@@ -235,25 +266,25 @@ ProcessResult ProcessRunner::run(const std::filesystem::path& executable, const 
         const Duration now = bootTimeNow();
         Duration nextStep = Duration::max();
         if (!child.hasEnded()) {
-            if (stop == Stop::none) {
+            if (ending.stop == Stop::none) {
                 if (cancellation.isCancelled())
-                    stop = Stop::cancelled;
+                    ending.stop = Stop::cancelled;
                 else if (now >= deadline)
-                    stop = Stop::timeout;
-                if (stop != Stop::none) {
-                    child.signal(lastSignal = SIGTERM);
+                    ending.stop = Stop::timeout;
+                if (ending.stop != Stop::none) {
+                    child.signal(ending.lastSignal = SIGTERM);
                     signalledAt = now;
                 }
-            } else if (lastSignal == SIGTERM && now >= signalledAt + gracePeriods_.beforeInterrupt) {
-                child.signal(lastSignal = SIGINT);
+            } else if (ending.lastSignal == SIGTERM && now >= signalledAt + gracePeriods.beforeInterrupt) {
+                child.signal(ending.lastSignal = SIGINT);
                 signalledAt = now;
-            } else if (lastSignal == SIGINT && now >= signalledAt + gracePeriods_.beforeKill) {
-                child.signal(lastSignal = SIGKILL);
+            } else if (ending.lastSignal == SIGINT && now >= signalledAt + gracePeriods.beforeKill) {
+                child.signal(ending.lastSignal = SIGKILL);
             }
-            nextStep = stop == Stop::none        ? deadline
-                       : lastSignal == SIGTERM ? signalledAt + gracePeriods_.beforeInterrupt
-                       : lastSignal == SIGINT  ? signalledAt + gracePeriods_.beforeKill
-                                               : Duration::max();
+            nextStep = ending.stop == Stop::none        ? deadline
+                       : ending.lastSignal == SIGTERM ? signalledAt + gracePeriods.beforeInterrupt
+                       : ending.lastSignal == SIGINT  ? signalledAt + gracePeriods.beforeKill
+                                                      : Duration::max();
         } else if (!outputPipe.read.isOpen() && !errorPipe.read.isOpen()) {
             break;
         } else if (now >= deadline || cancellation.isCancelled()) {
@@ -276,10 +307,72 @@ ProcessResult ProcessRunner::run(const std::filesystem::path& executable, const 
     }
     drain(outputPipe.read, output);
     drain(errorPipe.read, errors);
+    // A few short reports, written before the program ended: the pipe holds them all.
+    if (statusPipe) {
+        fcntl(statusPipe->read.get(), F_SETFL, O_NONBLOCK);
+        drain(statusPipe->read, ending.status);
+    }
+    ending.result = ProcessResult{child.exitCode(), textOrEmpty(std::move(output)), textOrEmpty(std::move(errors))};
+    return ending;
+}
 
-    if (stop == Stop::cancelled) throw Platform::CancellationError();
-    if (stop == Stop::timeout && lastSignal != SIGTERM) throw TransformError::timeout();
-    return ProcessResult{child.exitCode(), textOrEmpty(std::move(output)), textOrEmpty(std::move(errors))};
+std::string withoutTrailingBlanks(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+} // namespace
+
+ProcessResult ProcessRunner::run(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                                 const std::optional<Environment>& environment,
+                                 const std::optional<std::filesystem::path>& workingDirectory, Duration timeout,
+                                 const Platform::CancellationToken& cancellation) const {
+    Pipe outputPipe, errorPipe;
+    Launch launch(executable, arguments, environment, workingDirectory,
+                  {outputPipe.write.get(), errorPipe.write.get()});
+    pid_t pid = launch.start();
+    outputPipe.write.close();
+    errorPipe.write.close();
+    Ending ending = supervise(pid, outputPipe, errorPipe, nullptr, gracePeriods_, timeout, cancellation);
+
+    if (ending.stop == Stop::cancelled) throw Platform::CancellationError();
+    if (ending.stop == Stop::timeout && ending.lastSignal != SIGTERM) throw TransformError::timeout();
+    return std::move(ending.result);
+}
+
+ProcessResult ProcessRunner::runConfined(const Confinement& confinement, const std::filesystem::path& workFolder,
+                                         const std::filesystem::path& executable,
+                                         const std::vector<std::string>& arguments, const Environment& environment,
+                                         Duration timeout, const Platform::CancellationToken& cancellation) const {
+    Pipe outputPipe, errorPipe, statusPipe;
+    const auto& bubblewrap = confinement.bubblewrap();
+    Launch launch(bubblewrap, confinement.arguments(workFolder, executable, arguments, environment, statusDescriptor),
+                  std::nullopt, std::nullopt,
+                  {outputPipe.write.get(), errorPipe.write.get(), statusPipe.write.get(), true});
+    pid_t pid = 0;
+    try {
+        pid = launch.start();
+    } catch (const std::system_error& error) {
+        throw TransformError::confinementFailed("bubblewrap cannot be started at " + bubblewrap.string() + " (" +
+                                                error.code().message() + ")");
+    }
+    outputPipe.write.close();
+    errorPipe.write.close();
+    statusPipe.write.close();
+    Ending ending = supervise(pid, outputPipe, errorPipe, &statusPipe, gracePeriods_, timeout, cancellation);
+
+    if (ending.stop == Stop::cancelled) throw Platform::CancellationError();
+    if (ending.stop == Stop::timeout) throw TransformError::timeout();
+    // Bubblewrap reports an exit code only for a program it has started in the sandbox
+    // it made; without one, what it wrote says what went wrong.
+    if (ending.status.find("\"exit-code\"") == std::string::npos) {
+        auto reason = withoutTrailingBlanks(std::move(ending.result.standardError));
+        if (reason.empty())
+            reason = bubblewrap.string() + " ended with status " + std::to_string(ending.result.exitCode) +
+                     " without starting the program";
+        throw TransformError::confinementFailed(std::move(reason));
+    }
+    return std::move(ending.result);
 }
 
 void removeTemporaryDirectory(const std::filesystem::path& path) {

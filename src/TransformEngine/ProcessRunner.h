@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TransformEngine/Confinement.h"
 #include "TransformEngine/ProcessResult.h"
 
 #include "Platform/CancellationToken.h"
@@ -60,6 +61,24 @@ public:
                       const std::optional<std::filesystem::path>& workingDirectory,
                       Duration timeout = defaultTimeout,
                       const Platform::CancellationToken& cancellation = {}) const;
+
+    // Runs the program inside `confinement` (see there) with `workFolder` as its current
+    // folder and the one place it can change; it sees the confinement's minimal
+    // environment with `environment` on top, and an empty standard input. Otherwise as
+    // run(), with two differences:
+    //
+    // The program is never started unconfined. When bubblewrap is missing, or cannot
+    // set the sandbox up (a system that allows no user namespaces, a path it cannot
+    // bind), or the program cannot be started inside, the run fails with
+    // TransformError::confinementFailed, which says why.
+    //
+    // A confined program gets no chance to end by itself once it is stopped: bubblewrap
+    // passes no signal on and takes everything in the sandbox down when it ends, so the
+    // first signal ends the run, a time limit with TransformError::timeout.
+    ProcessResult runConfined(const Confinement& confinement, const std::filesystem::path& workFolder,
+                              const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                              const Environment& environment, Duration timeout = defaultTimeout,
+                              const Platform::CancellationToken& cancellation = {}) const;
 
 private:
     GracePeriods gracePeriods_;

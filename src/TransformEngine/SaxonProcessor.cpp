@@ -126,6 +126,7 @@ struct SaxonRun {
     std::filesystem::path java;
     std::filesystem::path jar;
     std::filesystem::path temporaryFolder;
+    Confinement confinement;
     bool isAvailable;
 };
 
@@ -146,8 +147,11 @@ TransformOutput perform(const SaxonRun& saxon, const TransformInput& input,
                                           "-xsl:" + stylesheet.string(), "-o:" + result.string()};
     for (const auto& [name, value] : input.parameters) arguments.push_back(name + "=" + value);
 
-    ProcessResult run =
-        saxon.runner.run(saxon.java, arguments, std::nullopt, std::nullopt, SaxonProcessor::timeLimit, cancellation);
+    Confinement confinement = saxon.confinement;
+    confinement.allowReadingTool(saxon.java);
+    confinement.allowReadingTool(saxon.jar);
+    ProcessResult run = saxon.runner.runConfined(confinement, folder.path(), saxon.java, arguments, {},
+                                                 SaxonProcessor::timeLimit, cancellation);
     if (run.exitCode != 0) {
         auto diagnostics = SaxonProcessor::parseErrors(run.standardError, input.xmlDisplayName, input.xsltDisplayName);
         if (diagnostics.empty()) throw TransformError::processExitCode(run.exitCode, std::move(run.standardError));
@@ -162,9 +166,9 @@ TransformOutput perform(const SaxonRun& saxon, const TransformInput& input,
 } // namespace
 
 SaxonProcessor::SaxonProcessor(std::filesystem::path javaPath, std::filesystem::path saxonJarPath,
-                               std::filesystem::path temporaryFolder)
+                               std::filesystem::path temporaryFolder, Confinement confinement)
     : javaPath_(std::move(javaPath)), saxonJarPath_(std::move(saxonJarPath)),
-      temporaryFolder_(std::move(temporaryFolder)) {}
+      temporaryFolder_(std::move(temporaryFolder)), confinement_(std::move(confinement)) {}
 
 bool SaxonProcessor::isAvailable() const {
     std::error_code ignored;
@@ -173,7 +177,7 @@ bool SaxonProcessor::isAvailable() const {
 
 void SaxonProcessor::transform(TransformInput input, Platform::CancellationToken cancellation,
                                Completion completion) const {
-    SaxonRun saxon{processRunner_, javaPath_, saxonJarPath_, temporaryFolder_, isAvailable()};
+    SaxonRun saxon{processRunner_, javaPath_, saxonJarPath_, temporaryFolder_, confinement_, isAvailable()};
     Platform::ConcurrentExecutor::shared().post([main = Platform::MainQueue::shared(), saxon = std::move(saxon),
                                                  input = std::move(input), cancellation,
                                                  completion = std::move(completion)] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TransformEngine/Confinement.h"
 #include "TransformEngine/ProcessRunner.h"
 #include "TransformEngine/XSLTProcessor.h"
 
@@ -19,20 +20,27 @@ namespace TransformEngine {
 // 120-second limit and reads its result back; the folder is gone when the run ends.
 // Runs go to the shared pool and may overlap.
 //
+// A stylesheet can ask for any file or URL (unparsed-text(), doc(), an external
+// entity, xsl:result-document), so Saxon runs inside `confinement`: it reads the
+// system's runtime, the folders of Java and of the JAR and what the confinement's
+// Sandbox grants, writes its work folder alone and reaches no network.
+//
 // Outcome errors: TransformError::toolNotAvailable when Java or the JAR is missing
 // (nothing is created); TransformError::transformFailed for a parameter name that is
 // not an XML qualified name, and for a failed run whose standard error holds error
 // messages, which become findings; TransformError::processExitCode for a failed run
 // without them; TransformError::ioError for a document whose declaration names an
-// encoding it cannot be written in; the runner's errors (ProcessRunner) and file
-// errors unchanged.
+// encoding it cannot be written in; the runner's errors (ProcessRunner::runConfined:
+// TransformError::confinementFailed when Saxon cannot be confined) and file errors
+// unchanged.
 class SaxonProcessor final : public XSLTProcessor {
 public:
     static constexpr ProcessRunner::Duration timeLimit = std::chrono::seconds(120);
 
     // Nothing on disk is looked at here.
     SaxonProcessor(std::filesystem::path javaPath, std::filesystem::path saxonJarPath,
-                   std::filesystem::path temporaryFolder = Platform::AppFolders::temporary());
+                   std::filesystem::path temporaryFolder = Platform::AppFolders::temporary(),
+                   Confinement confinement = {});
 
     // Parameters go to Saxon as "name=value" arguments, each one argument, so a value
     // with blanks or a leading "-" arrives whole. Each file is written in the
@@ -62,6 +70,7 @@ private:
     std::filesystem::path javaPath_;
     std::filesystem::path saxonJarPath_;
     std::filesystem::path temporaryFolder_;
+    Confinement confinement_;
 };
 
 } // namespace TransformEngine

@@ -39,4 +39,11 @@ TransformError TransformError::ioError(std::string message) {
 
 TransformError TransformError::timeout() { return TransformError(Kind::timeout, "Process timed out"); }
 
+TransformError TransformError::confinementFailed(std::string reason) {
+    TransformError error(Kind::confinementFailed,
+                         "The external program was not run: its confinement could not be set up: " + reason);
+    error.text_ = std::move(reason);
+    return error;
+}
+
 } // namespace TransformEngine

@@ -13,7 +13,7 @@ namespace TransformEngine {
 // The description is the text of the one console row that shows the error.
 class TransformError : public std::exception {
 public:
-    enum class Kind { transformFailed, processExitCode, toolNotAvailable, ioError, timeout };
+    enum class Kind { transformFailed, processExitCode, toolNotAvailable, ioError, timeout, confinementFailed };
 
     static TransformError transformFailed(std::vector<TransformDiagnostic> diagnostics,
                                           std::vector<std::string> failedAccesses);
@@ -21,6 +21,9 @@ public:
     static TransformError toolNotAvailable(std::string tool);
     static TransformError ioError(std::string message);
     static TransformError timeout();
+    // An external program that was not run because its confinement could not be set
+    // up; `reason` says why.
+    static TransformError confinementFailed(std::string reason);
 
     Kind kind() const { return kind_; }
     // Of transformFailed; empty for the other cases.
@@ -29,7 +32,7 @@ public:
     // Of processExitCode; 0 for the other cases.
     std::int32_t exitCode() const { return exitCode_; }
     // The standard error text of processExitCode, the tool of toolNotAvailable, the
-    // message of ioError; empty for the other cases.
+    // message of ioError, the reason of confinementFailed; empty for the other cases.
     const std::string& text() const { return text_; }
 
     const std::string& description() const { return description_; }

@@ -91,6 +91,21 @@ TEST_F(SandboxFixture, SecurityScopedAccessIsCounted) {
     EXPECT_FALSE(sandbox.canRead(file));
 }
 
+TEST_F(SandboxFixture, ListsWhatItGrantsNowEachOnce) {
+    Sandbox sandbox;
+    sandbox.grantFolder(root / "granted" / "sub" / "..");
+    sandbox.grantFile(root / "outside" / "chosen.xml");
+    sandbox.startAccessing(root / "grantedSibling");
+    sandbox.startAccessing(root / "grantedSibling");
+    sandbox.startAccessing(root / "granted");
+    EXPECT_EQ(sandbox.grantedPaths(),
+              (std::vector<fs::path>{root / "granted", root / "grantedSibling", root / "outside" / "chosen.xml"}));
+    sandbox.stopAccessing(root / "grantedSibling");
+    sandbox.stopAccessing(root / "grantedSibling");
+    EXPECT_EQ(sandbox.grantedPaths(), (std::vector<fs::path>{root / "granted", root / "outside" / "chosen.xml"}));
+    EXPECT_TRUE(Sandbox().grantedPaths().empty());
+}
+
 TEST(Sandbox, SharedSandboxGrantsTheProgramsOwnFoldersAndNothingElse) {
     auto& sandbox = Sandbox::shared();
     EXPECT_TRUE(sandbox.canRead(ResourceLocator::resourceFolder() / "any.xsd"));

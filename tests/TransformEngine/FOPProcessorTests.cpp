@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 
 using namespace TransformEngine;
 using Severity = TransformDiagnostic::Severity;
@@ -61,7 +60,8 @@ protected:
 
     FOPProcessor processor(std::filesystem::path fop, std::optional<std::filesystem::path> javaHome = {},
                            std::shared_ptr<const XSLTProcessor> xslt = {}) {
-        return FOPProcessor(std::move(fop), std::move(javaHome), std::move(xslt), temporary.path());
+        return FOPProcessor(std::move(fop), std::move(javaHome), std::move(xslt), temporary.path(),
+                            vimbo_test::confinementWritingTo(folder));
     }
 
     Outcome<std::vector<TransformDiagnostic>> render(const FOPProcessor& fop, std::string fo) {
@@ -112,33 +112,38 @@ TEST_F(FOPProcessorTest, WithoutTheLauncherRefusesAndCreatesNothing) {
     EXPECT_TRUE(entriesOf(temporary.path()).empty());
 }
 
-TEST_F(FOPProcessorTest, RunsTheLauncherOnTheWrittenFile) {
+TEST_F(FOPProcessorTest, RunsTheLauncherOnTheWrittenFileAndDeliversThePDF) {
     auto fop = processor(fakeFOP("printf 'PDF' > \"$4\"; printf 'INFO: fine\\n  WARNING: odd font\\n\\nlast line\\n' >&2"));
     EXPECT_TRUE(fop.isAvailable());
+    folder.write("out.pdf", "an older PDF");
     auto warnings = render(fop, foDocument).value();
     EXPECT_EQ(messagesOf(warnings), std::vector<std::string>{"  WARNING: odd font"});
     EXPECT_EQ(warnings[0].line, std::nullopt);
     EXPECT_EQ(warnings[0].source, TransformDiagnostic::Source::unknown);
 
+    // FOP writes into its work folder alone; the PDF is moved to the output after.
     std::string arguments = Platform::readTextFile(folder / "arguments");
-    auto work = arguments.substr(4, arguments.find('\n', 4) - 4);
-    EXPECT_TRUE(std::filesystem::path(work).parent_path().filename().string().starts_with("xmlvimbo-fop-"));
-    EXPECT_EQ(arguments, "-fo\n" + work + "\n-pdf\n" + (folder / "out.pdf").string() + "\n");
-    EXPECT_EQ(std::filesystem::path(work).filename(), "input.fo");
+    std::filesystem::path work = std::filesystem::path(arguments.substr(4, arguments.find('\n', 4) - 4)).parent_path();
+    EXPECT_TRUE(work.filename().string().starts_with("xmlvimbo-fop-"));
+    EXPECT_EQ(work.parent_path(), temporary.path());
+    EXPECT_EQ(arguments, "-fo\n" + (work / "input.fo").string() + "\n-pdf\n" + (work / "output.pdf").string() + "\n");
     EXPECT_EQ(Platform::readTextFile(folder / "input-copy"), foDocument);
     EXPECT_EQ(Platform::readTextFile(folder / "out.pdf"), "PDF");
     EXPECT_TRUE(entriesOf(temporary.path()).empty());
 }
 
-TEST_F(FOPProcessorTest, SetsJavaHomeWhenGiven) {
-    auto fop = fakeFOP("printf '%s|%s' \"${JAVA_HOME-unset}\" \"$PATH\" > '" + (folder / "seen").string() + "'");
-    const std::string path = std::getenv("PATH");
+TEST_F(FOPProcessorTest, SetsJavaHomeWhenGivenInAMinimalEnvironment) {
+    auto fop = fakeFOP("printf '%s|%s|%s' \"${JAVA_HOME-unset}\" \"$PATH\" \"$HOME\" > '" + (folder / "seen").string() + "'");
+    // HOME is the run's work folder, not ours.
+    auto expected = [&](const std::string& javaHome) {
+        std::string seen = Platform::readTextFile(folder / "seen");
+        std::string start = javaHome + "|/usr/local/bin:/usr/bin:/bin|" + (temporary / "xmlvimbo-fop-").string();
+        EXPECT_TRUE(seen.starts_with(start)) << seen;
+    };
     ASSERT_TRUE(render(processor(fop, "/usr/lib/jvm/a jre"), foDocument).hasValue());
-    EXPECT_EQ(Platform::readTextFile(folder / "seen"), "/usr/lib/jvm/a jre|" + path);
-
-    std::string inherited = std::getenv("JAVA_HOME") ? std::getenv("JAVA_HOME") : "unset";
+    expected("/usr/lib/jvm/a jre");
     ASSERT_TRUE(render(processor(fop), foDocument).hasValue());
-    EXPECT_EQ(Platform::readTextFile(folder / "seen"), inherited + "|" + path);
+    expected("unset");
 }
 
 TEST_F(FOPProcessorTest, AFailedRunGivesItsExitCodeAndWholeStandardError) {

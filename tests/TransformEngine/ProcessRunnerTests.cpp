@@ -3,7 +3,11 @@
 
 #include "TransformTestSupport.h"
 
+#include "Support/LoopbackHTTPServer.h"
+
 #include "Platform/FileIO.h"
+#include "Platform/Sandbox.h"
+#include "Platform/UUID.h"
 
 #include <gtest/gtest.h>
 
@@ -172,4 +176,149 @@ TEST(ProcessRunnerTest, RemovingATemporaryDirectoryIgnoresFailures) {
     EXPECT_FALSE(std::filesystem::exists(folder / "work"));
     removeTemporaryDirectory(folder / "work"); // nothing there
     removeTemporaryDirectory("/proc/1/not-ours");
+}
+
+namespace {
+
+// A confined run's surroundings: the folder it works in, beside another run's, and a
+// Sandbox that grants one folder.
+class ConfinedRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(work);
+        temporary.write("other-run/input.xml", "another run's document");
+        granted.write("shared.txt", "granted text");
+        outside.write("secret.txt", "secret text");
+        sandbox.grantFolder(granted.path());
+    }
+
+    ProcessResult sh(const std::string& command, const ProcessRunner::Environment& environment = {}) const {
+        return ProcessRunner().runConfined(confinement, work, shell, {"-c", command}, environment);
+    }
+
+    // Whether a process whose command line holds `marker` still runs anywhere.
+    static bool anyProcessHolds(const std::string& marker) {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+            std::string commandLine;
+            try {
+                commandLine = Platform::readFile(entry.path() / "cmdline");
+            } catch (const Platform::FileError&) {
+                continue;
+            }
+            if (commandLine.find(marker) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    vimbo_test::ScratchFolder temporary, granted, outside;
+    const std::filesystem::path work = temporary / "run";
+    Platform::Sandbox sandbox;
+    Confinement confinement{Confinement::standardBubblewrap, sandbox};
+};
+
+} // namespace
+
+TEST_F(ConfinedRunTest, TheProgramSeesTheRuntimeWhatIsGrantedAndChangesOnlyItsWorkFolder) {
+    TestSupport::LoopbackHTTPServer server([](const std::string&) { return TestSupport::LoopbackHTTPServer::Answer{}; });
+    const std::string port = server.url("").substr(std::string("http://127.0.0.1:").size());
+    struct Case {
+        std::string what;
+        std::string command;
+        bool succeeds;
+    };
+    const std::vector<Case> cases = {
+        {"reads a granted folder", "cat '" + (granted / "shared.txt").string() + "'", true},
+        {"runs the system's programs", "/usr/bin/env true", true},
+        {"writes its work folder", "echo x > '" + (work / "made.txt").string() + "'", true},
+        {"reads outside the grants", "cat '" + (outside / "secret.txt").string() + "'", false},
+        {"reads the accounts", "cat /etc/passwd", false},
+        {"finds the users' folders", "test -d /root -o -d /home", false},
+        {"sees another run's work folder", "cat '" + (temporary / "other-run/input.xml").string() + "'", false},
+        {"writes a granted folder", "echo x > '" + (granted / "made.txt").string() + "'", false},
+        {"writes outside the grants", "echo x > '" + (outside / "made.txt").string() + "'", false},
+        {"writes the sandbox's root", "echo x > /made.txt", false},
+        {"fills its /tmp without end", "head -c 100000000 /dev/zero > /tmp/big", false},
+        {"connects to a loopback server", "exec bash -c 'echo > /dev/tcp/127.0.0.1/" + port + "'", false},
+    };
+    for (const auto& [what, command, succeeds] : cases) {
+        auto result = sh(command);
+        EXPECT_EQ(result.exitCode == 0, succeeds) << what << ": " << result.standardError;
+        EXPECT_EQ(result.standardOutput.find("secret"), std::string::npos) << what;
+    }
+    EXPECT_EQ(Platform::readFile(work / "made.txt"), "x\n");
+    EXPECT_FALSE(std::filesystem::exists(granted / "made.txt"));
+    EXPECT_FALSE(std::filesystem::exists(outside / "made.txt"));
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(ConfinedRunTest, TheProgramGetsAMinimalEnvironmentAndNoInput) {
+    auto result = ProcessRunner().runConfined(confinement, work, "/usr/bin/env", {}, {{"JAVA_HOME", "/opt/jre"}});
+    EXPECT_EQ(result.standardOutput, "HOME=" + work.string() + "\nJAVA_HOME=/opt/jre\nLANG=C.UTF-8\n"
+                                     "PATH=/usr/local/bin:/usr/bin:/bin\nTMPDIR=/tmp\nPWD=" + work.string() + "\n");
+    EXPECT_EQ(sh("cat").standardOutput, "");
+    EXPECT_EQ(sh("pwd").standardOutput, work.string() + "\n");
+}
+
+TEST_F(ConfinedRunTest, AStoppedRunEndsEverythingInTheSandbox) {
+    const std::string marker = "stubborn-" + Platform::UUID::random().string();
+    // Ignores the polite signals and leaves a second copy of itself behind.
+    auto program = vimbo_test::script(granted, marker,
+                                      "trap '' TERM INT\n"
+                                      "if [ \"$1\" != copy ]; then /bin/sh \"$0\" copy & fi\n"
+                                      "touch \"$PWD/started-$1\"\n"
+                                      "while :; do sleep 0.05; done");
+    auto runner = quickRunner();
+    try {
+        runner.runConfined(confinement, work, program, {"first"}, {}, 500ms);
+        ADD_FAILURE() << "no time-out";
+    } catch (const TransformError& error) {
+        EXPECT_EQ(error.kind(), TransformError::Kind::timeout);
+    }
+    EXPECT_TRUE(std::filesystem::exists(work / "started-copy"));
+
+    Platform::CancellationSource source;
+    auto run = std::async(std::launch::async,
+                          [&] { return runner.runConfined(confinement, work, program, {"again"}, {}, 600s, source.token()); });
+    while (!std::filesystem::exists(work / "started-again")) std::this_thread::sleep_for(10ms);
+    source.cancel();
+    EXPECT_THROW(run.get(), Platform::CancellationError);
+
+    // The sandbox goes down with bubblewrap, at the kernel's pace.
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (anyProcessHolds(marker) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(anyProcessHolds(marker));
+}
+
+TEST_F(ConfinedRunTest, WithoutConfinementNothingRunsAndTheErrorSaysWhy) {
+    vimbo_test::ScratchFolder tools;
+    struct Case {
+        std::string what;
+        std::filesystem::path bubblewrap;
+        std::filesystem::path program;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"no bubblewrap", tools / "bwrap", shell,
+         "bubblewrap cannot be started at " + (tools / "bwrap").string() + " (No such file or directory)"},
+        {"bubblewrap refuses", vimbo_test::script(tools, "refuses", "echo 'bwrap: No permissions to create a new namespace' >&2; exit 1"),
+         shell, "bwrap: No permissions to create a new namespace"},
+        {"bubblewrap does nothing", "/bin/true", shell, "/bin/true ended with status 0 without starting the program"},
+        {"a program the sandbox cannot see", Confinement::standardBubblewrap,
+         vimbo_test::script(tools, "hidden", "exit 0"),
+         "bwrap: execvp " + (tools / "hidden").string() + ": No such file or directory"},
+    };
+    for (const auto& [what, bubblewrap, program, reason] : cases) {
+        try {
+            ProcessRunner().runConfined(Confinement(bubblewrap, sandbox), work, program,
+                                        {"-c", "touch '" + (work / "ran").string() + "'"}, {});
+            ADD_FAILURE() << what << ": the program ran";
+        } catch (const TransformError& error) {
+            EXPECT_EQ(error.kind(), TransformError::Kind::confinementFailed) << what;
+            EXPECT_EQ(error.text(), reason) << what;
+            EXPECT_EQ(error.description(),
+                      "The external program was not run: its confinement could not be set up: " + reason);
+        }
+        EXPECT_FALSE(std::filesystem::exists(work / "ran")) << what;
+    }
 }

@@ -2,7 +2,10 @@
 
 #include "TransformTestSupport.h"
 
+#include "Support/LoopbackHTTPServer.h"
+
 #include "Platform/FileIO.h"
+#include "Platform/Sandbox.h"
 #include "Platform/TextEncoding.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,8 @@ using vimbo_test::entriesOf;
 using vimbo_test::errorOf;
 
 namespace {
+
+const std::filesystem::path realJava = "/usr/bin/java", realSaxonJar = "/usr/share/java/Saxon-HE.jar";
 
 const std::string stylesheet20 =
     R"(<xsl:stylesheet version="2.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">)"
@@ -35,7 +40,8 @@ protected:
                                        "    -o:*) out=\"${a#-o:}\" ;;\n"
                                        "  esac\n"
                                        "done\n" + body);
-        return SaxonProcessor(java, folder.write("saxon.jar", "jar"), temporary.path());
+        return SaxonProcessor(java, folder.write("saxon.jar", "jar"), temporary.path(),
+                              vimbo_test::confinementWritingTo(folder));
     }
 
     Outcome<TransformOutput> transform(const SaxonProcessor& processor, TransformInput input) {
@@ -65,9 +71,9 @@ protected:
 } // namespace
 
 TEST_F(SaxonProcessorTest, RunsSaxonForReal) {
-    const std::filesystem::path java = "/usr/bin/java", jar = "/usr/share/java/Saxon-HE.jar";
-    ASSERT_TRUE(std::filesystem::exists(java) && std::filesystem::exists(jar)) << "Java and Saxon-HE are installed";
-    SaxonProcessor saxon(java, jar, temporary.path());
+    ASSERT_TRUE(std::filesystem::exists(realJava) && std::filesystem::exists(realSaxonJar))
+        << "Java and Saxon-HE are installed";
+    SaxonProcessor saxon(realJava, realSaxonJar, temporary.path());
     EXPECT_TRUE(saxon.isAvailable());
 
     auto outcome = transform(saxon, TransformInput{.xmlContent = "<r><i>x</i><i>y</i></r>",
@@ -76,6 +82,94 @@ TEST_F(SaxonProcessorTest, RunsSaxonForReal) {
     const TransformOutput& output = outcome.value();
     EXPECT_EQ(output.content, "A B|-x|x|y");
     EXPECT_EQ(output.contentType, TransformOutput::ContentType::text);
+    EXPECT_TRUE(entriesOf(temporary.path()).empty());
+}
+
+namespace {
+
+// A stylesheet that writes `select`, an XPath expression, as text, and runs
+// `instructions` (XSLT 3.0).
+std::string stylesheet30(const std::string& select, const std::string& instructions = "") {
+    return R"(<xsl:stylesheet version="3.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">)"
+           R"(<xsl:output method="text"/><xsl:template match="/"><xsl:value-of separator="|" select=")" +
+           select + "\"/>" + instructions + "</xsl:template></xsl:stylesheet>";
+}
+
+std::string fileURL(const std::filesystem::path& path) { return "file://" + path.string(); }
+
+// Real Saxon runs of hostile stylesheets and documents, with a Sandbox that grants
+// one folder; the secret lies outside it.
+class ConfinedSaxonTest : public SaxonProcessorTest {
+protected:
+    void SetUp() override {
+        SaxonProcessorTest::SetUp();
+        ASSERT_TRUE(std::filesystem::exists(realJava) && std::filesystem::exists(realSaxonJar))
+            << "Java and Saxon-HE are installed";
+        sandbox.grantFolder(granted.path());
+        granted.write("shared.txt", "granted text");
+        outside.write("secret.txt", "vimbo secret");
+        outside.write("secret.xml", "<secret>vimbo secret</secret>");
+    }
+
+    Outcome<TransformOutput> run(std::string document, std::string stylesheet) {
+        SaxonProcessor saxon(realJava, realSaxonJar, temporary.path(),
+                             Confinement(Confinement::standardBubblewrap, sandbox));
+        return transform(saxon, TransformInput{.xmlContent = std::move(document), .xsltContent = std::move(stylesheet)});
+    }
+
+    Platform::Sandbox sandbox;
+    vimbo_test::ScratchFolder granted, outside;
+};
+
+} // namespace
+
+TEST_F(ConfinedSaxonTest, AStylesheetReadsGrantedFilesAndNothingOutside) {
+    auto probe = [](const std::string& function, const std::filesystem::path& path) {
+        return function + "('" + fileURL(path) + "')";
+    };
+    auto outcome = run("<r/>", stylesheet30(probe("unparsed-text-available", granted / "shared.txt") + ", " +
+                                            probe("unparsed-text-available", outside / "secret.txt") + ", " +
+                                            probe("doc-available", outside / "secret.xml") + ", " +
+                                            probe("unparsed-text-available", "/etc/passwd")));
+    ASSERT_TRUE(outcome.hasValue()) << errorOf<TransformError>(outcome)->description();
+    EXPECT_EQ(outcome.value().content, "true|false|false|false");
+
+    // An external entity in the document is read by Saxon's parser.
+    auto entity = run("<!DOCTYPE r [<!ENTITY e SYSTEM '" + fileURL(outside / "secret.txt") + "'>]><r>&e;</r>",
+                      stylesheet30("/r"));
+    auto error = errorOf<TransformError>(entity);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->description().find("vimbo secret"), std::string::npos) << error->description();
+    EXPECT_TRUE(entriesOf(temporary.path()).empty());
+}
+
+TEST_F(ConfinedSaxonTest, AStylesheetWritesNothingOutsideItsWorkFolder) {
+    auto writes = [](const std::filesystem::path& path) {
+        return "<xsl:result-document href='" + fileURL(path) + "' method='text'>written</xsl:result-document>";
+    };
+    for (const auto& target : {outside / "written.txt", granted / "written.txt"}) {
+        run("<r/>", stylesheet30("'done'", writes(target)));
+        EXPECT_FALSE(std::filesystem::exists(target)) << target;
+    }
+    EXPECT_TRUE(entriesOf(temporary.path()).empty());
+}
+
+TEST_F(ConfinedSaxonTest, AStylesheetReachesNoNetwork) {
+    TestSupport::LoopbackHTTPServer server(
+        [](const std::string&) { return TestSupport::LoopbackHTTPServer::Answer{200, "served"}; });
+    auto outcome = run("<r/>", stylesheet30("unparsed-text-available('" + server.url("/x.txt") + "')"));
+    ASSERT_TRUE(outcome.hasValue()) << errorOf<TransformError>(outcome)->description();
+    EXPECT_EQ(outcome.value().content, "false");
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(SaxonProcessorTest, WhenSaxonCannotBeConfinedItDoesNotRun) {
+    auto bubblewrap = vimbo_test::script(folder, "bwrap", "echo 'bwrap: No permissions to create a new namespace' >&2; exit 1");
+    SaxonProcessor saxon(realJava, realSaxonJar, temporary.path(), Confinement(bubblewrap, Platform::Sandbox::shared()));
+    auto error = errorOf<TransformError>(transform(saxon, input()));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), TransformError::Kind::confinementFailed);
+    EXPECT_EQ(error->text(), "bwrap: No permissions to create a new namespace");
     EXPECT_TRUE(entriesOf(temporary.path()).empty());
 }
 

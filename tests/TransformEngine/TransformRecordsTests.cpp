@@ -27,6 +27,8 @@ TEST(TransformErrorTest, DescribesEachCase) {
         {TransformError::toolNotAvailable("Saxon"), "Saxon is not available"},
         {TransformError::ioError("disk full"), "disk full"},
         {TransformError::timeout(), "Process timed out"},
+        {TransformError::confinementFailed("no user namespaces"),
+         "The external program was not run: its confinement could not be set up: no user namespaces"},
     };
     for (const auto& [error, description] : cases) {
         EXPECT_EQ(error.description(), description);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TransformEngine/Confinement.h"
 #include "TransformEngine/Outcome.h"
 #include "TransformEngine/TransformDiagnostic.h"
 #include "TransformEngine/TransformError.h"
@@ -69,6 +70,14 @@ inline std::filesystem::path script(const ScratchFolder& folder, const std::stri
     auto path = folder.write(name, "#!/bin/sh\n" + body + "\n");
     ::chmod(path.c_str(), 0755);
     return path;
+}
+
+// The usual confinement, with `folder` writable as well: stand-ins for the external
+// programs keep their records there.
+inline TransformEngine::Confinement confinementWritingTo(const ScratchFolder& folder) {
+    TransformEngine::Confinement confinement;
+    confinement.allowWriting(folder.path());
+    return confinement;
 }
 
 inline std::vector<std::string> entriesOf(const std::filesystem::path& folder) {
