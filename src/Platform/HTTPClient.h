@@ -12,7 +12,15 @@ namespace Platform {
 // whatever its status, is not an error.
 class HTTPError : public std::runtime_error {
 public:
-    enum class Kind { timedOut, cannotFindHost, cannotConnect, secureConnectionFailed, unsupportedURL, tooLarge, other };
+    enum class Kind {
+        timedOut,
+        cannotFindHost,
+        cannotConnect,
+        secureConnectionFailed,
+        unsupportedURL,
+        tooLarge,
+        other
+    };
 
     // `detail` is the transfer library's own account, kept for the log and the user.
     HTTPError(Kind kind, std::string url, const std::string& detail);

@@ -85,8 +85,9 @@ bool FOPProcessor::isAvailable() const {
 void FOPProcessor::renderPDF(std::string fo, std::filesystem::path output, Platform::CancellationToken cancellation,
                              Completion completion) const {
     Platform::ConcurrentExecutor::shared().post(
-        [main = Platform::MainQueue::shared(), run = FOPRun{processRunner_, fopPath_, javaHome_, temporaryFolder_, confinement_},
-         fo = std::move(fo), output = std::move(output), cancellation, completion = std::move(completion)] {
+        [main = Platform::MainQueue::shared(),
+         run = FOPRun{processRunner_, fopPath_, javaHome_, temporaryFolder_, confinement_}, fo = std::move(fo),
+         output = std::move(output), cancellation, completion = std::move(completion)] {
             auto outcome = Outcome<Diagnostics>::capture([&] { return render(run, fo, output, cancellation); });
             main->post([completion, outcome = std::move(outcome)]() mutable { completion(std::move(outcome)); });
         });

@@ -158,7 +158,8 @@ TransformOutput perform(const SaxonRun& saxon, const TransformInput& input,
         throw TransformError::transformFailed(std::move(diagnostics), {});
     }
     std::error_code ignored;
-    std::string content = std::filesystem::exists(result, ignored) ? Platform::readTextFile(result) : run.standardOutput;
+    std::string content =
+        std::filesystem::exists(result, ignored) ? Platform::readTextFile(result) : run.standardOutput;
     auto type = BuiltInXSLTProcessor::outputContentType(content, input.xsltContent);
     return TransformOutput{std::move(content), type, SaxonProcessor::parseWarnings(run.standardError), {}};
 }

@@ -110,7 +110,8 @@ TEST(HTTPClient, ABodyPastTheSizeLimitIsCutOffWhetherAnnouncedOrNot) {
             ADD_FAILURE() << path << " was not cut off";
         } catch (const HTTPError& error) {
             EXPECT_EQ(error.kind(), HTTPError::Kind::tooLarge) << path;
-            EXPECT_EQ(error.description(), "The download is larger than allowed and was stopped. (the limit is 100000 bytes)");
+            EXPECT_EQ(error.description(),
+                      "The download is larger than allowed and was stopped. (the limit is 100000 bytes)");
         }
     }
     EXPECT_EQ(client.get(server.url("/at-limit.xsd")).body.size(), limit);

@@ -113,7 +113,8 @@ TEST_F(FOPProcessorTest, WithoutTheLauncherRefusesAndCreatesNothing) {
 }
 
 TEST_F(FOPProcessorTest, RunsTheLauncherOnTheWrittenFileAndDeliversThePDF) {
-    auto fop = processor(fakeFOP("printf 'PDF' > \"$4\"; printf 'INFO: fine\\n  WARNING: odd font\\n\\nlast line\\n' >&2"));
+    auto fop =
+        processor(fakeFOP("printf 'PDF' > \"$4\"; printf 'INFO: fine\\n  WARNING: odd font\\n\\nlast line\\n' >&2"));
     EXPECT_TRUE(fop.isAvailable());
     folder.write("out.pdf", "an older PDF");
     auto warnings = render(fop, foDocument).value();
@@ -133,7 +134,8 @@ TEST_F(FOPProcessorTest, RunsTheLauncherOnTheWrittenFileAndDeliversThePDF) {
 }
 
 TEST_F(FOPProcessorTest, SetsJavaHomeWhenGivenInAMinimalEnvironment) {
-    auto fop = fakeFOP("printf '%s|%s|%s' \"${JAVA_HOME-unset}\" \"$PATH\" \"$HOME\" > '" + (folder / "seen").string() + "'");
+    auto fop = fakeFOP("printf '%s|%s|%s' \"${JAVA_HOME-unset}\" \"$PATH\" \"$HOME\" > '" +
+                       (folder / "seen").string() + "'");
     // HOME is the run's work folder, not ours.
     auto expected = [&](const std::string& javaHome) {
         std::string seen = Platform::readTextFile(folder / "seen");

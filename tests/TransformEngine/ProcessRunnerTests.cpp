@@ -220,7 +220,8 @@ protected:
 } // namespace
 
 TEST_F(ConfinedRunTest, TheProgramSeesTheRuntimeWhatIsGrantedAndChangesOnlyItsWorkFolder) {
-    TestSupport::LoopbackHTTPServer server([](const std::string&) { return TestSupport::LoopbackHTTPServer::Answer{}; });
+    TestSupport::LoopbackHTTPServer server(
+        [](const std::string&) { return TestSupport::LoopbackHTTPServer::Answer{}; });
     const std::string port = server.url("").substr(std::string("http://127.0.0.1:").size());
     struct Case {
         std::string what;
@@ -278,8 +279,9 @@ TEST_F(ConfinedRunTest, AStoppedRunEndsEverythingInTheSandbox) {
     EXPECT_TRUE(std::filesystem::exists(work / "started-copy"));
 
     Platform::CancellationSource source;
-    auto run = std::async(std::launch::async,
-                          [&] { return runner.runConfined(confinement, work, program, {"again"}, {}, 600s, source.token()); });
+    auto run = std::async(std::launch::async, [&] {
+        return runner.runConfined(confinement, work, program, {"again"}, {}, 600s, source.token());
+    });
     while (!std::filesystem::exists(work / "started-again")) std::this_thread::sleep_for(10ms);
     source.cancel();
     EXPECT_THROW(run.get(), Platform::CancellationError);
@@ -301,7 +303,8 @@ TEST_F(ConfinedRunTest, WithoutConfinementNothingRunsAndTheErrorSaysWhy) {
     const std::vector<Case> cases = {
         {"no bubblewrap", tools / "bwrap", shell,
          "bubblewrap cannot be started at " + (tools / "bwrap").string() + " (No such file or directory)"},
-        {"bubblewrap refuses", vimbo_test::script(tools, "refuses", "echo 'bwrap: No permissions to create a new namespace' >&2; exit 1"),
+        {"bubblewrap refuses",
+         vimbo_test::script(tools, "refuses", "echo 'bwrap: No permissions to create a new namespace' >&2; exit 1"),
          shell, "bwrap: No permissions to create a new namespace"},
         {"bubblewrap does nothing", "/bin/true", shell, "/bin/true ended with status 0 without starting the program"},
         {"a program the sandbox cannot see", Confinement::standardBubblewrap,

@@ -114,7 +114,8 @@ protected:
     Outcome<TransformOutput> run(std::string document, std::string stylesheet) {
         SaxonProcessor saxon(realJava, realSaxonJar, temporary.path(),
                              Confinement(Confinement::standardBubblewrap, sandbox));
-        return transform(saxon, TransformInput{.xmlContent = std::move(document), .xsltContent = std::move(stylesheet)});
+        return transform(saxon,
+                         TransformInput{.xmlContent = std::move(document), .xsltContent = std::move(stylesheet)});
     }
 
     Platform::Sandbox sandbox;
@@ -164,8 +165,10 @@ TEST_F(ConfinedSaxonTest, AStylesheetReachesNoNetwork) {
 }
 
 TEST_F(SaxonProcessorTest, WhenSaxonCannotBeConfinedItDoesNotRun) {
-    auto bubblewrap = vimbo_test::script(folder, "bwrap", "echo 'bwrap: No permissions to create a new namespace' >&2; exit 1");
-    SaxonProcessor saxon(realJava, realSaxonJar, temporary.path(), Confinement(bubblewrap, Platform::Sandbox::shared()));
+    auto bubblewrap =
+        vimbo_test::script(folder, "bwrap", "echo 'bwrap: No permissions to create a new namespace' >&2; exit 1");
+    SaxonProcessor saxon(realJava, realSaxonJar, temporary.path(),
+                         Confinement(bubblewrap, Platform::Sandbox::shared()));
     auto error = errorOf<TransformError>(transform(saxon, input()));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), TransformError::Kind::confinementFailed);
