@@ -10,7 +10,6 @@
 #include "Platform/Paths.h"
 
 #include <algorithm>
-#include <cstring>
 #include <variant>
 
 namespace DocumentEngine {
@@ -24,8 +23,7 @@ class UnreadableSchemaValidator final : public XMLEngine::XMLValidator {
 public:
     UnreadableSchemaValidator(const std::filesystem::path& schema, const Platform::FileError& error)
         : schemaURL_(Platform::fileURL(schema)),
-          message_("The assigned schema \"" + schema.string() + "\" could not be read: " +
-                   std::strerror(error.code())) {}
+          message_("The assigned schema \"" + schema.string() + "\" could not be read: " + error.reason()) {}
 
     XMLEngine::ValidationResult validate(const std::string&) const override {
         XMLEngine::Diagnostic diagnostic{Platform::UUID::random(), XMLEngine::Diagnostic::Severity::error, message_,

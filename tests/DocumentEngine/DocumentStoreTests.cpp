@@ -1,4 +1,5 @@
 #include "DocumentEngine/DocumentStore.h"
+#include "DocumentEngine/SandboxUtilities.h"
 
 #include "Platform/FileIO.h"
 #include "Platform/FileURL.h"
@@ -9,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace DocumentEngine;
 using namespace std::chrono_literals;
@@ -31,6 +36,12 @@ std::string utf32(std::u32string_view text, bool bigEndian) {
     for (char32_t scalar : text)
         for (int i = 0; i < 4; ++i) bytes += char(scalar >> (bigEndian ? 24 - 8 * i : 8 * i) & 0xFF);
     return bytes;
+}
+
+// Frees a reader blocked in opening a named pipe, by opening its other end.
+void releaseReaders(const std::filesystem::path& fifo) {
+    int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
 }
 
 class DocumentStoreTest : public ::testing::Test {
@@ -278,7 +289,7 @@ TEST_F(DocumentStoreTest, AnAssignedSchemaThatCannotBeReadIsReportedByName) {
                              "xsi:noNamespaceSchemaLocation=\"any.xsd\">many</count>"));
     const std::pair<std::filesystem::path, const char*> unreadable[] = {
         {scratch / "granted" / "gone.xsd", "No such file or directory"},
-        {scratch.write("outside/count.xsd", "<xs:schema/>"), "Operation not permitted"}, // the sandbox refuses
+        {scratch.write("outside/count.xsd", "<xs:schema/>"), "the sandbox does not allow reading it"},
     };
     for (const auto& [schema, reason] : unreadable) {
         document->setAssignedSchemaURL(schema);
@@ -293,5 +304,79 @@ TEST_F(DocumentStoreTest, AnAssignedSchemaThatCannotBeReadIsReportedByName) {
         EXPECT_EQ(results[1].diagnostics[0].message,
                   "The assigned schema \"" + schema.string() + "\" could not be read: " + reason);
         EXPECT_EQ(results[1].failedAccesses, std::vector<std::string>{Platform::fileURL(schema)});
+    }
+}
+
+TEST_F(DocumentStoreTest, ANamedPipeOrAFolderIsRefusedAtOnceAsADocumentAndAsAnAssignedSchema) {
+    auto fifo = scratch / "granted" / "pipe.xml";
+    std::filesystem::create_directories(fifo.parent_path());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(scratch / "granted" / "folder.xsd");
+
+    // Opened on the side, so that a read that blocks fails the test instead of hanging it.
+    auto opening = std::async(std::launch::async, [&]() -> std::string {
+        try {
+            store.openDocument(fifo);
+            return "opened";
+        } catch (const Platform::FileError& error) {
+            return error.reason();
+        }
+    });
+    if (opening.wait_for(10s) != std::future_status::ready) releaseReaders(fifo);
+    EXPECT_EQ(opening.get(), "it is a named pipe, not a regular file");
+    EXPECT_TRUE(store.documents().empty());
+
+    auto document = store.openDocument(scratch.write("count.xml", "<count/>"));
+    const std::pair<std::filesystem::path, const char*> unreadable[] = {
+        {fifo, "it is a named pipe, not a regular file"},
+        {scratch / "granted" / "folder.xsd", "it is a folder, not a file"},
+    };
+    for (const auto& [schema, reason] : unreadable) {
+        document->setAssignedSchemaURL(schema);
+        bool done = false;
+        store.validateAgainstSchema(document, {}, [&] { done = true; });
+        if (!main->runUntil([&] { return done; }, 10s)) {
+            releaseReaders(fifo);
+            finish(done);
+            ADD_FAILURE() << "reading " << schema << " blocked";
+        }
+        const auto& results = *document->validationState().value();
+        ASSERT_EQ(results.size(), 2u);
+        ASSERT_EQ(results[1].diagnostics.size(), 1u);
+        EXPECT_EQ(results[1].diagnostics[0].message,
+                  "The assigned schema \"" + schema.string() + "\" could not be read: " + reason);
+    }
+}
+
+TEST_F(DocumentStoreTest, ASaveThroughASymbolicLinkUpdatesTheLinkedFileAndKeepsTheLink) {
+    auto target = scratch.write("real/report.xml", "<report>old</report>");
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    auto link = scratch / "report-link.xml";
+    std::filesystem::create_symlink("real/report.xml", link);
+
+    auto document = store.openDocument(link);
+    document->setText("<report>new</report>");
+    store.saveDocument(*document);
+
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "real/report.xml");
+    EXPECT_EQ(Platform::readFile(target), "<report>new</report>");
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(document->fileURL(), link);
+    EXPECT_FALSE(document->isDirty());
+}
+
+TEST(SandboxUtilities, ATemporaryFileNameStaysInTheTemporaryFolder) {
+    auto folder = SandboxUtilities::temporaryDirectory();
+    for (std::string_view extension : {"xml", "tar.gz", "", "x-y_z"}) {
+        auto file = SandboxUtilities::temporaryFileURL(extension);
+        EXPECT_EQ(file.parent_path(), folder) << extension;
+        EXPECT_TRUE(file.filename().string().ends_with("." + std::string(extension))) << extension;
+    }
+    for (std::string_view extension : {std::string_view("/../../../../tmp/x"), std::string_view("x/y"),
+                                       std::string_view(".."), std::string_view("a..b"),
+                                       std::string_view("xml\0.sh", 7)}) {
+        EXPECT_THROW(SandboxUtilities::temporaryFileURL(extension), std::invalid_argument) << extension;
     }
 }
