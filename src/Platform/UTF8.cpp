@@ -52,6 +52,16 @@ std::optional<std::u32string> decode(std::string_view bytes) {
     return out;
 }
 
+std::string repaired(std::string_view bytes) {
+    std::string text;
+    for (auto bad = firstInvalidByte(bytes); bad != npos; bad = firstInvalidByte(bytes)) {
+        text += bytes.substr(0, bad);
+        text += "\xEF\xBF\xBD"; // U+FFFD
+        bytes.remove_prefix(bad + 1);
+    }
+    return text += bytes;
+}
+
 void append(std::string& out, char32_t c) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));

@@ -20,6 +20,11 @@ inline bool isValid(std::string_view bytes) noexcept { return firstInvalidByte(b
 
 std::optional<std::u32string> decode(std::string_view bytes);
 
+// The bytes as text: each byte that does not start a valid sequence becomes U+FFFD.
+// For showing bytes from outside (a file name, a tool's message), never for keeping
+// them.
+std::string repaired(std::string_view bytes);
+
 void append(std::string& out, char32_t scalar);
 std::string encode(char32_t scalar);
 std::string encode(std::u32string_view scalars);

@@ -21,16 +21,7 @@ std::optional<std::int64_t> decimalInteger(std::string_view text) {
     return value;
 }
 
-std::string repairedUTF8(std::string_view bytes) {
-    std::string text;
-    for (auto bad = Platform::UTF8::firstInvalidByte(bytes); bad != Platform::UTF8::npos;
-         bad = Platform::UTF8::firstInvalidByte(bytes)) {
-        text += bytes.substr(0, bad);
-        text += "\xEF\xBF\xBD"; // U+FFFD
-        bytes.remove_prefix(bad + 1);
-    }
-    return text += bytes;
-}
+std::string repairedUTF8(std::string_view bytes) { return Platform::UTF8::repaired(bytes); }
 
 std::vector<std::string_view> splitAtLineBreaks(std::string_view text) {
     std::vector<std::string_view> pieces;

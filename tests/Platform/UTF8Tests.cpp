@@ -51,3 +51,17 @@ TEST(UTF8, EncodeAndDecodeRoundTripEveryLength) {
     EXPECT_EQ(bytes, "a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF");
     EXPECT_EQ(UTF8::decode(bytes), scalars);
 }
+
+TEST(UTF8, RepairedTextReplacesEachBadByteAndKeepsTheRest) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"caf\xE9", "caf\xEF\xBF\xBD"},
+        {"\xE6\x97", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // cut off: each byte replaced
+        {"a\xED\xA0\x80z", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"}, // a surrogate is not text
+        {"", ""},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(UTF8::repaired(bytes), text);
+        EXPECT_TRUE(UTF8::isValid(UTF8::repaired(bytes)));
+    }
+}
