@@ -55,12 +55,23 @@ private:
 //
 // A key's value is the stored one, else the registered default, else none. All
 // members may be called from any thread.
+//
+// The file may be shared by several running copies of the program. Each write
+// happens under a lock on the file "<file>.lock": the file is read again, this
+// store's own changes since its last write are applied to what it holds, and the
+// result is written and becomes this store's view. A change made by another process
+// is therefore kept (and seen here after the next write), unless this store changed
+// the same key since.
 class UserDefaults {
 public:
     static std::unique_ptr<UserDefaults> inMemory();
-    // A store backed by `file`; values already in the file are read at once. A file
-    // that cannot be read is reported on the console and set aside (renamed with the
-    // suffix ".invalid") at the first write, so its content is never lost.
+    // A store backed by `file`; values already in the file are read at once, entry
+    // by entry: an entry that cannot be read is reported on the console and left
+    // out, and is kept in the file as written until its key is set or removed. A
+    // file that cannot be read at all (not a JSON object, a folder) is reported on
+    // the console and, at the next write, set aside as "<file>.invalid", or
+    // "<file>.invalid-2", "-3"… when that name is taken, so its content is never
+    // lost.
     static std::unique_ptr<UserDefaults> persistent(std::filesystem::path file);
     // The application's store: $XDG_CONFIG_HOME/XMLVimbo/defaults.json, where
     // XDG_CONFIG_HOME defaults to ~/.config.
@@ -79,7 +90,12 @@ public:
     }
 
     // Stores the value (and writes the file of a persistent store). A failed write is
-    // reported on the console; the value stays set for this run.
+    // reported on the console; the value stays set for this run and is written with
+    // the next change.
+    //
+    // A value the file could not hold is refused with std::invalid_argument and
+    // nothing is stored: a number that is not finite, or a key, a text or a
+    // dictionary key that is not UTF-8.
     void set(const std::string& key, DefaultsValue value);
     void remove(const std::string& key);
     // Values used for keys that have nothing stored; never written to the file.
@@ -102,8 +118,9 @@ private:
 
     mutable std::mutex mutex_;
     std::optional<std::filesystem::path> file_;
-    bool setAsideUnreadableFile_ = false;
     DefaultsDictionary values_;
+    // This store's sets (a value) and removals (none) not yet in the file.
+    std::map<std::string, std::optional<DefaultsValue>> pending_;
     DefaultsDictionary registered_;
 };
 
