@@ -1,6 +1,7 @@
 #include "DocumentEngine/BookmarkManager.h"
 
 #include "Platform/Paths.h"
+#include "Platform/UTF8.h"
 #include "Platform/UUID.h"
 
 #include <exception>
@@ -19,7 +20,10 @@ BookmarkEntry BookmarkManager::createBookmark(const std::filesystem::path& url, 
     } catch (const std::exception& error) {
         throw BookmarkError::bookmarkCreationFailed(url, error);
     }
-    BookmarkEntry entry{Platform::UUID::random().string(), kind, Platform::lastPathComponent(url), std::move(data)};
+    // The data keeps the place's bytes whatever they are; the name is only shown, and
+    // stored text must be UTF-8, so a name in another encoding is shown repaired.
+    BookmarkEntry entry{Platform::UUID::random().string(), kind,
+                        Platform::UTF8::repaired(Platform::lastPathComponent(url)), std::move(data)};
     store_->save(entry);
     return entry;
 }

@@ -146,6 +146,32 @@ TEST(BookmarkStore, SavingAKnownIdReplacesItAtTheEndAndRemovingRewritesTheList) 
     EXPECT_EQ(defaults->data(key)->bytes, "[]");
 }
 
+TEST(BookmarkManager, AFolderWhoseNameIsNotUTF8IsTrustedAndFoundAgainByItsExactBytes) {
+    vimbo_test::ScratchFolder scratch;
+    auto settings = scratch / "config" / "defaults.json";
+    const std::string latin1Name = "caf\xE9 schemas";
+    auto schema = scratch.write(latin1Name + "/main.xsd", "<xs:schema/>");
+    Platform::Sandbox sandbox;
+    auto platform = std::make_shared<Platform::SecurityScopedBookmarks>(sandbox);
+    std::string id;
+    {
+        auto defaults = UserDefaults::persistent(settings);
+        BookmarkManager manager(std::make_unique<UserDefaultsBookmarkStore>(*defaults, key), platform);
+        BookmarkEntry entry = manager.createBookmark(scratch / latin1Name, BookmarkKind::trustedFolder);
+        EXPECT_EQ(entry.displayName, "caf\xEF\xBF\xBD schemas"); // shown repaired
+        id = entry.id;
+    }
+    // The next launch trusts the same folder again.
+    auto defaults = UserDefaults::persistent(settings);
+    BookmarkManager manager(std::make_unique<UserDefaultsBookmarkStore>(*defaults, key), platform);
+    auto trusted = manager.bookmarks(BookmarkKind::trustedFolder);
+    ASSERT_EQ(trusted.size(), 1u);
+    EXPECT_EQ(trusted[0].id, id);
+    EXPECT_EQ(manager.startAccessing(trusted[0]), scratch / latin1Name);
+    EXPECT_TRUE(sandbox.canRead(schema));
+    manager.stopAllAccess();
+}
+
 TEST(BookmarkStore, NoValueIsAnEmptyListAndAValueThatIsNotBytesToo) {
     auto defaults = UserDefaults::inMemory();
     UserDefaultsBookmarkStore store(*defaults, key);
