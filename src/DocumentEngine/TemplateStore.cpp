@@ -1,6 +1,7 @@
 #include "DocumentEngine/TemplateStore.h"
 
 #include "DocumentEngine/JSONCoding.h"
+#include "DocumentEngine/SandboxUtilities.h"
 
 #include "Platform/Logger.h"
 
@@ -14,13 +15,17 @@ DocumentTemplate decodeTemplate(const JSON& object) {
     const std::string& typeName = JSONCoding::requiredString(object, "fileType");
     auto fileType = FileType::fromRawValue(typeName);
     if (!fileType) throw CodingError(CodingError::Direction::decoding, "\"" + typeName + "\" is not a file type");
+    // The extension becomes part of a file name.
+    const std::string& extension = JSONCoding::requiredString(object, "fileExtension");
+    if (!SandboxUtilities::isPlainFileExtension(extension))
+        throw CodingError(CodingError::Direction::decoding,
+                          "the file extension \"" + extension + "\" holds \"/\", \"..\" or a NUL character");
     return DocumentTemplate(JSONCoding::requiredString(object, "id"), *fileType,
                             JSONCoding::requiredString(object, "displayName"),
                             JSONCoding::requiredString(object, "description"),
                             JSONCoding::requiredString(object, "symbolName"),
                             JSONCoding::requiredString(object, "boilerplate"),
-                            JSONCoding::requiredBoolean(object, "isBuiltIn"),
-                            JSONCoding::requiredString(object, "fileExtension"));
+                            JSONCoding::requiredBoolean(object, "isBuiltIn"), extension);
 }
 
 std::vector<DocumentTemplate> decodeTemplates(std::string_view bytes) {

@@ -34,6 +34,11 @@ std::string consoleOutputOf(const std::function<void()>& work) {
     return testing::internal::GetCapturedStderr();
 }
 
+// The stored template with its extension replaced by the JSON text given.
+std::string withExtension(const std::string& stored, const std::string& extension) {
+    return std::regex_replace(stored, std::regex(R"("fileExtension":"xml")"), "\"fileExtension\":\"" + extension + "\"");
+}
+
 } // namespace
 
 TEST(TemplateManager, ANameIsTakenIgnoringCaseAndBlanksAroundItButNotLineBreaks) {
@@ -149,6 +154,10 @@ TEST(UserDefaultsTemplateStore, AListThatDoesNotDecodeIsLoggedAndKeptAsideBefore
         "[" + std::string(valid).replace(valid.find("\"xml\""), 5, "\"dbk\"") + "]", // an extension, not a raw value
         "[" + std::string(valid).replace(valid.find("false"), 5, "\"no\"") + "]",
         "[" + std::regex_replace(valid, std::regex(R"(,"boilerplate":"")"), "") + "]", // a key missing
+        // Extensions that would lead a file name out of its folder or cut it short.
+        "[" + withExtension(valid, "/../../../../tmp/x") + "]",
+        "[" + withExtension(valid, "..") + "]",
+        "[" + withExtension(valid, R"(xml\u0000.sh)") + "]",
     };
     for (const std::string& stored : unreadable) {
         auto defaults = UserDefaults::inMemory();
