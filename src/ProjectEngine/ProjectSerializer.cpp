@@ -71,6 +71,22 @@ std::string attribute(const std::string& text, const std::string& what) {
     return escaped(checkedText(text, what), true);
 }
 
+// A path with a NUL in it names, to the system, only what stands before the NUL.
+const std::string& checkedPath(const std::string& path, const std::string& what) {
+    if (path.find('\0') != std::string::npos)
+        throw ProjectSerializer::Error::unwritableContent(what + " holds a NUL character.");
+    return checkedText(path, what);
+}
+
+std::string tooDeep() {
+    std::string limit = std::to_string(ProjectSerializer::maximumGroupDepth);
+    return "groups are nested more than " + limit + " levels deep; a project holds at most " + limit +
+           " levels of groups.";
+}
+
+// Past this many levels of groups, lines are indented no further.
+constexpr std::size_t deepestIndentedLevel = 16;
+
 // A name the reader gives back unchanged as an element name. It must be an XML name;
 // the reader's own rule differs in places (it goes by the alphabetic and numeric
 // properties, where XML lists ranges that also hold some symbols and combining
@@ -154,31 +170,34 @@ public:
             std::size_t next;
             std::size_t indent;
         };
-        std::vector<Frame> frames{{&roots, 0, 8}};
+        // frames.size() - 1 is the depth of the group whose children are being written.
+        auto indentOf = [](std::size_t depth) { return 8 + 4 * std::min(depth, deepestIndentedLevel); };
+        std::vector<Frame> frames{{&roots, 0, indentOf(0)}};
         while (!frames.empty()) {
             Frame& top = frames.back();
             if (top.next == top.list->size()) {
-                std::size_t indent = top.indent;
                 frames.pop_back();
-                if (!frames.empty()) line(indent - 4, {"</group>"});
+                if (!frames.empty()) line(frames.back().indent, {"</group>"});
                 continue;
             }
             const ProjectItem& item = (*top.list)[top.next++];
             std::size_t indent = top.indent;
             if (const ProjectFileRef* file = item.file()) {
                 std::string url = escaped(
-                    Platform::percentEncoded(checkedText(file->relativePath, "a file path"), keptInPath), true);
+                    Platform::percentEncoded(checkedPath(file->relativePath, "a file path"), keptInPath), true);
                 line(indent, {"<file url=\"", url, "\"", timeAttribute("last-read-time", file->lastReadTime),
                               timeAttribute("last-write-time", file->lastWriteTime), "></file>"});
                 continue;
             }
             const ProjectGroup& group = *item.group();
             std::string name = attribute(group.name, "a group name");
+            if (frames.size() > ProjectSerializer::maximumGroupDepth)
+                throw ProjectSerializer::Error::unwritableContent(tooDeep());
             if (group.children.empty()) {
                 line(indent, {"<group name=\"", name, "\"></group>"});
             } else {
                 line(indent, {"<group name=\"", name, "\">"});
-                frames.push_back({&group.children, 0, indent + 4});
+                frames.push_back({&group.children, 0, indentOf(frames.size())});
             }
         }
     }
@@ -236,27 +255,43 @@ std::optional<Platform::Date> readTime(const XMLElement& element, std::string_vi
     return Platform::Date{seconds};
 }
 
+// `path` as read from the attribute `text`; refused when it holds a NUL, which
+// would make it open another file than the one it shows.
+std::string readPath(std::string path, const std::string& text) {
+    if (path.find('\0') != std::string::npos)
+        throw ProjectSerializer::Error::invalidFormat("the path \"" + text + "\" holds a NUL character.");
+    return path;
+}
+
 std::vector<ProjectItem> readItems(const XMLElement& entries) {
     std::vector<ProjectItem> roots;
     // A list is filled whole before the groups in it are entered, so the pointers
     // to their children lists stay valid.
-    std::vector<std::pair<const XMLElement*, std::vector<ProjectItem>*>> pending{{&entries, &roots}};
+    struct Pending {
+        const XMLElement* element;
+        std::vector<ProjectItem>* list;
+        std::size_t depth; // of the items in the list
+    };
+    std::vector<Pending> pending{{&entries, &roots, 1}};
     while (!pending.empty()) {
-        auto [element, list] = pending.back();
+        auto [element, list, depth] = pending.back();
         pending.pop_back();
         std::vector<std::pair<const XMLElement*, std::size_t>> groups;
         for (const XMLElement* child : childElements(*element)) {
             if (child->name() == "group") {
+                if (depth > ProjectSerializer::maximumGroupDepth)
+                    throw ProjectSerializer::Error::invalidFormat(tooDeep());
                 groups.emplace_back(child, list->size());
                 list->emplace_back(ProjectGroup(UUID::random(), attributeOrEmpty(*child, "name")));
             } else if (child->name() == "file") {
                 const std::string& url = attributeOrEmpty(*child, "url");
-                list->emplace_back(ProjectFileRef(UUID::random(), Platform::percentDecoded(url).value_or(url),
-                                                  readTime(*child, "last-read-time"),
+                std::string path = readPath(Platform::percentDecoded(url).value_or(url), url);
+                list->emplace_back(ProjectFileRef(UUID::random(), std::move(path), readTime(*child, "last-read-time"),
                                                   readTime(*child, "last-write-time")));
             }
         }
-        for (auto [group, index] : groups) pending.emplace_back(group, &(*list)[index].group()->children);
+        for (auto [group, index] : groups)
+            pending.push_back({group, &(*list)[index].group()->children, depth + 1});
     }
     return roots;
 }
@@ -265,8 +300,9 @@ std::vector<TransformationBinding> readBindings(const XMLElement& element) {
     std::vector<TransformationBinding> bindings;
     for (const XMLElement* child : childElements(element)) {
         if (child->name() != "transformation-properties") continue;
-        TransformationBinding binding(UUID::random(), attributeOrEmpty(*child, "url"),
-                                      attributeOrEmpty(*child, "xsl-url"));
+        const std::string& xmlPath = attributeOrEmpty(*child, "url");
+        const std::string& xslPath = attributeOrEmpty(*child, "xsl-url");
+        TransformationBinding binding(UUID::random(), readPath(xmlPath, xmlPath), readPath(xslPath, xslPath));
         for (const XMLElement* parameters : childElements(*child))
             if (parameters->name() == "parameters") readEntries(*parameters, binding.parameters);
         bindings.push_back(std::move(binding));
@@ -285,8 +321,9 @@ std::string ProjectSerializer::serialize(const Project& project) {
     writer.line(4, {"</entries>"});
     writer.line(4, {"<transformation-properties-entries>"});
     for (const TransformationBinding& binding : project.transformationBindings) {
-        writer.line(8, {"<transformation-properties xsl-url=\"", attribute(binding.xslPath, "a stylesheet path"),
-                        "\" url=\"", attribute(binding.xmlPath, "a document path"), "\">"});
+        writer.line(8, {"<transformation-properties xsl-url=\"",
+                        escaped(checkedPath(binding.xslPath, "a stylesheet path"), true), "\" url=\"",
+                        escaped(checkedPath(binding.xmlPath, "a document path"), true), "\">"});
         writer.entries(12, "parameters", binding.parameters, "parameter", "parameter name");
         writer.line(8, {"</transformation-properties>"});
     }

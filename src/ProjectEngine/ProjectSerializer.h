@@ -2,6 +2,7 @@
 
 #include "ProjectEngine/Project.h"
 
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -17,16 +18,26 @@ class ProjectSerializer {
 public:
     class Error;
 
+    // Groups nest at most this deep (a top-level group is at depth 1): far more than
+    // anyone arranges by hand, and few enough that no file can make the reader or the
+    // writer work without bound.
+    static constexpr std::size_t maximumGroupDepth = 100;
+
     // The file's bytes. Property keys and parameter names become element names, so
-    // each must be an XML name that the reader reads back, and every text must be
-    // UTF-8; otherwise Error::unwritableContent, since the file written would not
-    // read back as the same project.
+    // each must be an XML name that the reader reads back, every text must be UTF-8,
+    // no path may hold a NUL character and groups may nest at most
+    // maximumGroupDepth deep; otherwise Error::unwritableContent, since the file
+    // written would not read back as the same project. Indentation stops growing
+    // after a few levels, so the text grows with the project and not with the
+    // square of its depth.
     static std::string serialize(const Project& project);
 
     // A new project from the file's bytes. Failures: XMLApiKit::XMLDOMParserError for
     // bytes that are not UTF-8 or not well-formed, Error::invalidFormat for another
-    // root element. Everything else the reader takes leniently: unknown content is
-    // passed over and malformed times read as absent.
+    // root element, for groups nested deeper than maximumGroupDepth, and for a path
+    // that holds a NUL character (which would name another file than it shows).
+    // Everything else the reader takes leniently: unknown content is passed over and
+    // malformed times read as absent.
     static Project deserialize(std::string_view bytes);
 };
 

@@ -390,16 +390,99 @@ TEST(ProjectSerializer, ReaderIsLenient) {
     EXPECT_EQ(ProjectSerializer::deserialize("<xml-vimbo-project name=\"\"/>").name, "");
 }
 
-TEST(ProjectSerializer, DeeplyNestedGroupsReadWithoutRecursion) {
-    constexpr std::size_t depth = 100000;
+namespace {
+
+// Groups nested `depth` levels deep, the innermost holding one file.
+Project nestedGroups(std::size_t depth) {
+    ProjectItem item = ProjectFileRef(UUID::random(), "leaf.xml");
+    for (std::size_t level = 0; level < depth; ++level) {
+        std::vector<ProjectItem> children; // moved in: a braced list would copy the whole subtree
+        children.push_back(std::move(item));
+        item = ProjectGroup(UUID::random(), "g", std::move(children));
+    }
+    Project project = emptyProject("Deep");
+    project.rootItems.push_back(std::move(item));
+    return project;
+}
+
+std::string nestedGroupsFile(std::size_t depth) {
     std::string text = "<xml-vimbo-project name=\"Deep\"><entries>";
     for (std::size_t i = 0; i < depth; ++i) text += "<group name=\"g\">";
     text += "<file url=\"leaf.xml\"/>";
     for (std::size_t i = 0; i < depth; ++i) text += "</group>";
-    text += "</entries></xml-vimbo-project>";
+    return text + "</entries></xml-vimbo-project>";
+}
+
+} // namespace
+
+TEST(ProjectSerializer, GroupsNestAsDeepAsAPersonWouldAndTheWriterStaysSmall) {
+    constexpr std::size_t deepest = ProjectSerializer::maximumGroupDepth;
+    Project deep = nestedGroups(deepest);
+    std::string text = ProjectSerializer::serialize(deep);
+    // Indentation stops growing, so every line stays short and the text grows with the tree.
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    EXPECT_LE(longest, 100u);
+    EXPECT_LT(text.size(), 100 * (2 * deepest + 10));
+
     Project read = ProjectSerializer::deserialize(text);
     auto files = read.allFileRefs();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].relativePath, "leaf.xml");
-    EXPECT_EQ(read.ancestorGroups(files[0].id()).size(), depth);
+    EXPECT_EQ(read.ancestorGroups(files[0].id()).size(), deepest);
+    EXPECT_EQ(ProjectSerializer::deserialize(nestedGroupsFile(deepest)).allFileRefs().size(), 1u);
+}
+
+TEST(ProjectSerializer, DeeperGroupsAreRefusedWithTheLimitNamed) {
+    const std::string tooDeep = "groups are nested more than 100 levels deep; a project holds at most 100 levels "
+                                "of groups.";
+    for (std::size_t depth : {ProjectSerializer::maximumGroupDepth + 1, std::size_t{30000}}) {
+        try {
+            ProjectSerializer::deserialize(nestedGroupsFile(depth));
+            ADD_FAILURE() << depth;
+        } catch (const ProjectSerializer::Error& error) {
+            EXPECT_EQ(error.description(), "Invalid project format: " + tooDeep);
+        }
+        // A tree the reader would refuse is not written either: it would be lost at the next open.
+        ProjectSerializer::Error error = writeError(nestedGroups(depth));
+        EXPECT_EQ(error.kind(), ProjectSerializer::Error::Kind::unwritableContent);
+        EXPECT_EQ(error.description(), "Cannot save the project: " + tooDeep);
+    }
+}
+
+TEST(ProjectSerializer, APathHoldingNULIsRefusedInBothDirections) {
+    // The NUL would make the path open another file than the one it shows.
+    for (std::string entries : {"<entries><file url=\"victim.xml%00.txt\"/></entries>",
+                                "<entries><group name=\"g\"><file url=\"%00\"/></group></entries>"}) {
+        try {
+            ProjectSerializer::deserialize(projectFile(entries));
+            ADD_FAILURE() << entries;
+        } catch (const ProjectSerializer::Error& error) {
+            EXPECT_EQ(error.kind(), ProjectSerializer::Error::Kind::invalidFormat);
+            EXPECT_NE(error.message().find("holds a NUL character"), std::string::npos) << error.message();
+        }
+    }
+    // However a reference is read, no path comes back holding NUL.
+    for (std::string binding : {"<transformation-properties url=\"a&#0;.xml\" xsl-url=\"t.xsl\"/>",
+                                "<transformation-properties url=\"a.xml\" xsl-url=\"t&#x0;.xsl\"/>"}) {
+        try {
+            Project read = ProjectSerializer::deserialize(
+                projectFile("<transformation-properties-entries>" + binding + "</transformation-properties-entries>"));
+            ASSERT_EQ(read.transformationBindings.size(), 1u);
+            EXPECT_EQ(read.transformationBindings[0].xmlPath.find('\0'), std::string::npos);
+            EXPECT_EQ(read.transformationBindings[0].xslPath.find('\0'), std::string::npos);
+        } catch (const std::exception&) {
+        }
+    }
+
+    const std::string withNUL("victim.xml\0.txt", 15);
+    EXPECT_EQ(writeError(withFile(ProjectFileRef(UUID::random(), withNUL))).message(),
+              "a file path holds a NUL character.");
+    Project binding = emptyProject("P");
+    binding.transformationBindings.emplace_back(UUID::random(), "d.xml", withNUL);
+    EXPECT_EQ(writeError(binding).message(), "a stylesheet path holds a NUL character.");
 }
