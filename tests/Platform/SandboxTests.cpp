@@ -3,6 +3,8 @@
 #include "Platform/ResourceLocator.h"
 #include "Platform/Sandbox.h"
 
+#include "Support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -19,8 +21,6 @@ namespace {
 class SandboxFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("vimbo-sandbox-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "granted" / "sub");
         fs::create_directories(root / "outside");
         fs::create_directories(root / "grantedSibling");
@@ -29,8 +29,8 @@ protected:
             std::ofstream(root / file) << file;
         fs::create_directory_symlink(root / "outside", root / "granted" / "escape");
     }
-    void TearDown() override { fs::remove_all(root); }
-    fs::path root;
+    vimbo_test::ScratchFolder scratch;
+    fs::path root = scratch.path();
 };
 
 } // namespace
@@ -131,9 +131,8 @@ TEST(AppFolders, FollowAbsoluteXDGFoldersAndIgnoreRelativeOnes) {
 }
 
 TEST(AppFolders, TheTemporaryFolderIsOnlyEverOneOfOurOwn) {
-    const fs::path shared = fs::temp_directory_path() / ("vimbo-shared-" + std::to_string(::getpid()));
-    fs::remove_all(shared);
-    fs::create_directories(shared);
+    vimbo_test::ScratchFolder scratch;
+    const fs::path& shared = scratch.path();
     auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
 
     // Free name: made, for this user alone, and kept on the next call.
@@ -154,5 +153,4 @@ TEST(AppFolders, TheTemporaryFolderIsOnlyEverOneOfOurOwn) {
         EXPECT_FALSE(fs::is_symlink(chosen)) << name;
         EXPECT_EQ(mode(chosen), fs::perms::owner_all) << name;
     }
-    fs::remove_all(shared);
 }

@@ -230,8 +230,8 @@ TEST(UserDefaults, StandardFileFollowsXDGConfigHome) {
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     std::string previous = saved ? saved : "";
     std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
-    setenv("XDG_CONFIG_HOME", "/tmp/vimbo-xdg", 1);
-    EXPECT_EQ(UserDefaults::standardFile(), "/tmp/vimbo-xdg/XMLVimbo/defaults.json");
+    setenv("XDG_CONFIG_HOME", "/xdg/config", 1); // only named, never written
+    EXPECT_EQ(UserDefaults::standardFile(), "/xdg/config/XMLVimbo/defaults.json");
     setenv("XDG_CONFIG_HOME", "relative/path", 1); // not absolute: ignored, as the XDG rules say
     setenv("HOME", "/home/someone", 1);
     EXPECT_EQ(UserDefaults::standardFile(), "/home/someone/.config/XMLVimbo/defaults.json");

@@ -1,4 +1,5 @@
 #include "ResolverTestSupport.h"
+#include "Support/ScratchFolder.h"
 
 #include "Platform/FileURL.h"
 #include "Platform/Sandbox.h"
@@ -8,10 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <stdexcept>
-#include <unistd.h>
 
 using namespace SchemaEngine;
 using namespace XMLApiKit;
@@ -213,12 +212,10 @@ TEST(SchemaImportResolver, AFileThatCannotBeReadOrParsedIsLoggedAndSkipped) {
 }
 
 TEST(SchemaImportResolver, TheSandboxedLoaderReadsOnlyWhatTheSandboxGrants) {
-    const fs::path root = fs::temp_directory_path() / ("vimbo-imports-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "granted");
-    fs::create_directories(root / "private");
-    std::ofstream(root / "granted" / "a.xsd") << schemaText("urn:a", includeOf("../private/secret.xsd"));
-    std::ofstream(root / "private" / "secret.xsd") << schemaText("urn:a", R"(<xs:element name="secret"/>)");
+    vimbo_test::ScratchFolder scratch;
+    const fs::path& root = scratch.path();
+    scratch.write("granted/a.xsd", schemaText("urn:a", includeOf("../private/secret.xsd")));
+    scratch.write("private/secret.xsd", schemaText("urn:a", R"(<xs:element name="secret"/>)"));
     Platform::Sandbox sandbox;
     sandbox.grantFolder(root / "granted");
 
@@ -234,7 +231,6 @@ TEST(SchemaImportResolver, TheSandboxedLoaderReadsOnlyWhatTheSandboxGrants) {
     EXPECT_NE(log[0].message.find("'../private/secret.xsd' from " + Platform::fileURL(root / "granted" / "a.xsd")), std::string::npos)
         << log[0].message;
     EXPECT_NE(log[0].message.find("the sandbox does not allow reading it"), std::string::npos) << log[0].message;
-    fs::remove_all(root);
 
     try {
         SchemaImportResolver::sandboxedFileLoader(sandbox)("http://example.com/a.xsd");

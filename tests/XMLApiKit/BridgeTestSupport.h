@@ -9,6 +9,8 @@
 #include "Platform/FileURL.h"
 #include "Platform/Sandbox.h"
 
+#include "Support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -17,9 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,30 +32,9 @@ namespace vimbo_test {
 
 // A fresh folder under the system's temporary folder, which the sandbox does not
 // grant; removed with everything in it at the end.
-class TemporaryFolder {
+class TemporaryFolder : public ScratchFolder {
 public:
-    TemporaryFolder() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("vimbo-bridge-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TemporaryFolder() { std::filesystem::remove_all(path_); }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path write(const std::string& relativePath, const std::string& bytes) const {
-        auto file = path_ / relativePath;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file;
-    }
-    std::string url(const std::string& relativePath) const { return Platform::fileURL(path_ / relativePath); }
-
-private:
-    std::filesystem::path path_;
+    std::string url(const std::string& relativePath) const { return Platform::fileURL(path() / relativePath); }
 };
 
 // Security-scoped access to a folder in the process's sandbox, for one test.

@@ -1,9 +1,10 @@
 #include "Platform/FileIO.h"
 #include "XMLApiKit/DTDParser.h"
 
+#include "Support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 using namespace XMLApiKit;
 using O = DTDOccurrence;
@@ -164,10 +165,9 @@ TEST(DTDParser, DeepGroupsAreRefusedNotFollowedIntoTheStack) {
 }
 
 TEST(DTDParser, FilesAreReadAsUTF8) {
-    auto path = std::filesystem::temp_directory_path() / "vimbo-dtd-test.dtd";
-    std::ofstream(path, std::ios::binary) << "<?xml version='1.0' encoding='UTF-8'?>\n<!ELEMENT \xC3\xA9 EMPTY>";
+    vimbo_test::ScratchFolder scratch;
+    auto path = scratch.write("test.dtd", "<?xml version='1.0' encoding='UTF-8'?>\n<!ELEMENT \xC3\xA9 EMPTY>");
     EXPECT_EQ(DTDParser::parseContentsOf(path).elements[0].name, "\xC3\xA9");
-    std::ofstream(path, std::ios::binary) << "<!ELEMENT \xE9 EMPTY>";
+    scratch.write("test.dtd", "<!ELEMENT \xE9 EMPTY>");
     EXPECT_THROW(DTDParser::parseContentsOf(path), Platform::FileError);
-    std::filesystem::remove(path);
 }

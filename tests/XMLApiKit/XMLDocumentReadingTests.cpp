@@ -3,9 +3,10 @@
 #include "Platform/FileIO.h"
 #include "XMLApiKit/XMLDOMParser.h"
 
+#include "Support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 using namespace XMLApiKit;
 using vimbo_test::at;
@@ -148,10 +149,10 @@ TEST(XMLDocumentReading, BrokenInternalSubsetGivesADocumentWithoutDTD) {
 }
 
 TEST(XMLDocumentReading, ParseContentsOfReadsUTF8AndPassesFileErrorsOn) {
-    auto path = std::filesystem::temp_directory_path() / "vimbo-reading.xml";
-    std::ofstream(path, std::ios::binary) << "<r>\xC3\xA9</r>";
+    vimbo_test::ScratchFolder scratch;
+    auto path = scratch.write("reading.xml", "<r>\xC3\xA9</r>");
     EXPECT_EQ(XMLDOMParser::parseContentsOf(path).root->children()[0], XMLNode::text("\xC3\xA9"));
-    std::ofstream(path, std::ios::binary) << "<r>\xE9</r>";
+    scratch.write("reading.xml", "<r>\xE9</r>");
     EXPECT_THROW(XMLDOMParser::parseContentsOf(path), Platform::FileError);
     std::filesystem::remove(path);
     EXPECT_THROW(XMLDOMParser::parseContentsOf(path), Platform::FileError);

@@ -3,13 +3,13 @@
 #include "Platform/FileIO.h"
 #include "Platform/ResourceLocator.h"
 
+#include "Support/ScratchFolder.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <unistd.h>
 
 using namespace XMLEditor;
 using SharedUI::SyntaxColorRole;
@@ -74,10 +74,9 @@ TEST(XMLSyntaxHighlighter, ThePackagedQueryIsPreferredAndABrokenOneFailsConstruc
     ASSERT_TRUE(runUntil([&] { return highlighter.currentTree() != nullptr; }));
     EXPECT_EQ(f.styleAt(5), attributeValue); // its entity-reference capture
 
-    auto folder = std::filesystem::temp_directory_path() / ("vimbo-broken-query-" + std::to_string(getpid()));
-    Platform::writeFileAtomically(folder / "xml" / "highlights.scm", "(STag (NoSuchNode) @tag");
-    EXPECT_THROW(XMLSyntaxHighlighter(&f.view, f.theme, {folder}), SyntaxHighlighterError);
-    std::filesystem::remove_all(folder);
+    vimbo_test::ScratchFolder scratch;
+    scratch.write("xml/highlights.scm", "(STag (NoSuchNode) @tag");
+    EXPECT_THROW(XMLSyntaxHighlighter(&f.view, f.theme, {scratch.path()}), SyntaxHighlighterError);
 }
 
 TEST(XMLSyntaxHighlighter, OneParseAfterTheLastOfTwoRequests) {
