@@ -1,5 +1,7 @@
 #include "Platform/ConcurrentExecutor.h"
 
+#include "Platform/ExecutorJob.h"
+
 #include <thread>
 
 namespace Platform {
@@ -53,7 +55,7 @@ void ConcurrentExecutor::work() {
         auto job = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
-        job();
+        runExecutorJob(job);
         job = nullptr; // what the job captured goes before the lock is taken again
         lock.lock();
     }

@@ -15,7 +15,7 @@ namespace Platform {
 // A posted job never waits for another to finish: when no worker is idle a new one
 // starts, so work that blocks (a slow provider, a sleep) cannot starve the jobs
 // behind it. A worker that has found nothing to do for `keepAlive` ends, so the pool
-// shrinks back after a burst.
+// shrinks back after a burst. A job that throws is logged and its worker goes on.
 class ConcurrentExecutor {
 public:
     // The process-wide pool. It is never destroyed, so a job may still run while the

@@ -1,5 +1,7 @@
 #include "Platform/SerialExecutor.h"
 
+#include "Platform/ExecutorJob.h"
+
 namespace Platform {
 
 SerialExecutor::SerialExecutor() : worker_([this] { run(); }) {}
@@ -37,7 +39,7 @@ void SerialExecutor::run() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        job();
+        runExecutorJob(job);
     }
 }
 

@@ -15,7 +15,7 @@ namespace Platform {
 // it, so its own state needs no lock.
 //
 // Destruction runs what is still queued, then joins the worker: work handed over is
-// never silently dropped.
+// never silently dropped. A job that throws is logged and the next one runs.
 class SerialExecutor {
 public:
     SerialExecutor();

@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 using namespace Platform;
@@ -50,4 +52,25 @@ TEST(ConcurrentExecutor, IdleWorkersAreReusedAndEndAfterTheKeepAlive) {
     EXPECT_EQ(pool.workerCount(), 1u);
     for (int i = 0; i < 2000 && pool.workerCount() != 0; ++i) std::this_thread::sleep_for(1ms);
     EXPECT_EQ(pool.workerCount(), 0u);
+}
+
+TEST(ConcurrentExecutor, AJobThatThrowsIsLoggedAndItsWorkerGoesOn) {
+    testing::internal::CaptureStderr();
+    std::mutex mutex;
+    std::condition_variable changed;
+    int finished = 0;
+    {
+        ConcurrentExecutor pool(10s);
+        pool.post([] { throw std::runtime_error("provider failed"); });
+        for (int i = 0; i < 3; ++i)
+            pool.post([&] {
+                std::lock_guard lock(mutex);
+                ++finished;
+                changed.notify_all();
+            });
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 30s, [&] { return finished == 3; }));
+    } // the destructor waits for every worker, the one whose job threw included
+    std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_NE(console.find("[XMLVimbo] A background job failed: provider failed"), std::string::npos) << console;
 }

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <future>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -98,4 +100,22 @@ TEST(MainQueue, SharedIsTheInstalledQueue) {
     queue->runPending();
     EXPECT_TRUE(ran);
     MainQueue::install(nullptr);
+}
+
+TEST(SerialExecutor, AJobThatThrowsIsLoggedAndTheNextOneRuns) {
+    testing::internal::CaptureStderr();
+    std::vector<int> ran;
+    {
+        SerialExecutor executor;
+        executor.post([] { throw std::runtime_error("schema walk failed"); });
+        executor.post([&] { ran.push_back(1); });
+        executor.post([] { throw 42; });
+        executor.post([&] { ran.push_back(2); });
+    }
+    std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_NE(console.find("[XMLVimbo] A background job failed: schema walk failed"), std::string::npos) << console;
+    EXPECT_NE(console.find("[XMLVimbo] A background job failed: an exception that is not a std::exception"),
+              std::string::npos)
+        << console;
 }
