@@ -28,7 +28,8 @@ FileError notARegularFile(const std::filesystem::path& path, mode_t mode, FileEr
     return FileError(path, EINVAL, std::string("it is ") + kind + ", not a regular file", access);
 }
 
-FileError systemError(const std::filesystem::path& path, int code, FileError::Access access = FileError::Access::read) {
+FileError systemError(const std::filesystem::path& path, int code,
+                      FileError::Access access = FileError::Access::read) {
     return FileError(path, code, std::strerror(code), access);
 }
 
@@ -66,11 +67,13 @@ int openRegularFileForReading(const std::filesystem::path& path) {
     if (!S_ISREG(info.st_mode)) throw notARegularFile(path, info.st_mode, FileError::Access::read);
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) throw systemError(path, errno);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
         int error = errno;
-        bool looked = ::fstat(fd, &info) == 0;
         ::close(fd);
-        if (!looked) throw systemError(path, error);
+        throw systemError(path, error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
         throw notARegularFile(path, info.st_mode, FileError::Access::read);
     }
     int flags = ::fcntl(fd, F_GETFL);

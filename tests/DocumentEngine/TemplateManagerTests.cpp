@@ -36,7 +36,8 @@ std::string consoleOutputOf(const std::function<void()>& work) {
 
 // The stored template with its extension replaced by the JSON text given.
 std::string withExtension(const std::string& stored, const std::string& extension) {
-    return std::regex_replace(stored, std::regex(R"("fileExtension":"xml")"), "\"fileExtension\":\"" + extension + "\"");
+    return std::regex_replace(stored, std::regex(R"("fileExtension":"xml")"),
+                              "\"fileExtension\":\"" + extension + "\"");
 }
 
 } // namespace
