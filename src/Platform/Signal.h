@@ -7,6 +7,13 @@
 #include <utility>
 #include <vector>
 
+// Qt defines `emit` and `slots` as empty macros; the names below keep their meaning in
+// files that include Qt headers first (the application model holds engine objects).
+#pragma push_macro("emit")
+#pragma push_macro("slots")
+#undef emit
+#undef slots
+
 namespace Platform {
 
 // How an engine object tells its readers that something changed. The owner emits;
@@ -82,3 +89,6 @@ private:
 };
 
 } // namespace Platform
+
+#pragma pop_macro("slots")
+#pragma pop_macro("emit")

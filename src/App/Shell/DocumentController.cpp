@@ -1,0 +1,44 @@
+#include "App/Shell/DocumentController.h"
+
+#include "Platform/Paths.h"
+
+#include <algorithm>
+
+namespace App {
+
+DocumentController::DocumentController(Platform::UserDefaults& defaults) : defaults_(defaults) {}
+
+void DocumentController::addDocument(std::shared_ptr<XMLVimboDocument> document) {
+    if (std::find(documents_.begin(), documents_.end(), document) != documents_.end()) return;
+    documents_.push_back(std::move(document));
+}
+
+void DocumentController::removeDocument(const XMLVimboDocument& document) {
+    std::erase_if(documents_, [&](const auto& held) { return held.get() == &document; });
+}
+
+std::vector<std::filesystem::path> DocumentController::recentDocumentURLs() const {
+    std::vector<std::filesystem::path> urls;
+    for (const Platform::DefaultsValue& value : defaults_.array(recentDocumentsKey).value_or(Platform::DefaultsArray{}))
+        if (const std::string* path = value.get<std::string>()) urls.emplace_back(*path);
+    return urls;
+}
+
+void DocumentController::noteNewRecentDocumentURL(const std::filesystem::path& url) {
+    std::filesystem::path noted = Platform::standardizedPath(url);
+    std::vector<std::filesystem::path> urls = recentDocumentURLs();
+    std::erase_if(urls, [&](const auto& held) { return Platform::standardizedPath(held) == noted; });
+    urls.insert(urls.begin(), noted);
+    if (urls.size() > maximumRecentDocumentCount) urls.resize(maximumRecentDocumentCount);
+    storeRecentDocuments(urls);
+}
+
+void DocumentController::clearRecentDocuments() { storeRecentDocuments({}); }
+
+void DocumentController::storeRecentDocuments(const std::vector<std::filesystem::path>& urls) {
+    Platform::DefaultsArray paths;
+    for (const auto& url : urls) paths.emplace_back(url.string());
+    defaults_.set(recentDocumentsKey, std::move(paths));
+}
+
+} // namespace App

@@ -1,0 +1,511 @@
+#pragma once
+
+#include "App/Shell/AppDelegate.h"
+#include "App/State/AppStateTypes.h"
+#include "App/State/ProjectError.h"
+#include "App/State/UserPrompts.h"
+#include "App/Window/PreviewContent.h"
+#include "App/Workflows/SchemaAssignmentContext.h"
+
+#include "ProjectEngine/Project.h"
+#include "ProjectEngine/ProjectURLResolver.h"
+
+#include "TransformEngine/TransformDiagnostic.h"
+
+#include "XMLEditor/EditorConfiguration.h"
+
+#include "Platform/UUID.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace DocumentEngine {
+class BookmarkManager;
+class DocumentStore;
+class TemplateManager;
+struct DocumentTemplate;
+} // namespace DocumentEngine
+namespace XMLEngine {
+class DocumentProcessingEngine;
+}
+namespace TransformEngine {
+class BuiltInXSLTProcessor;
+}
+namespace SchemaEngine {
+class SchemaCacheManager;
+class SchemaResolutionChain;
+} // namespace SchemaEngine
+namespace SharedUI {
+class AppTheme;
+}
+namespace Platform {
+class Sandbox;
+class SecurityScopedBookmarks;
+class UserDefaults;
+} // namespace Platform
+
+namespace App {
+
+class DocumentController;
+class DocumentTab;
+class XMLVimboDocument;
+
+// The document windows as the application model drives them. The window layer
+// implements it; tests stand in for it.
+class DocumentWindows {
+public:
+    virtual ~DocumentWindows() = default;
+    // Makes the document's window and brings it to the front, as a tab of the visible
+    // document window or, without one, centred. False when no window could be made.
+    virtual bool showWindow(XMLVimboDocument& document) = 0;
+    // Brings the document's windows to the front.
+    virtual void showWindows(XMLVimboDocument& document) = 0;
+    // Each of the document's windows takes its tab's document name as title and its
+    // file as represented file.
+    virtual void refreshWindowTitles(XMLVimboDocument& document) = 0;
+};
+
+// The one application-wide model behind every window, sheet and command: it builds
+// the engines at launch, keeps the user's settings and pushes the editor settings into
+// every open tab, holds the open tabs with the active one, the recent documents and
+// projects and the current project, and carries out the document and project
+// operations. Main thread only.
+//
+// Each property has its own change signal. Assigning a value equal to the stored one
+// stores it silently; a different value is announced once. The tab list, the project
+// resolver, the pending schema assignment and the preview content have no equality
+// and are announced on every assignment; changes made in place (adding a tab,
+// toggling a flag) are announced without comparing. A setting's setter writes the
+// user defaults, and pushes an editor setting into every open tab, on every
+// assignment, also of the value it already has.
+class AppState : public QObject {
+    Q_OBJECT
+public:
+    using ConsoleTab = App::ConsoleTab;
+    using ViewMode = App::ViewMode;
+    using NavigatorTab = App::NavigatorTab;
+    using NewProjectTemplate = App::NewProjectTemplate;
+    using ProjectError = App::ProjectError;
+    using WrapMode = XMLEditor::EditorConfiguration::WrapMode;
+    using IndentStyle = XMLEditor::IndentStyle;
+    using Path = std::filesystem::path;
+
+    // The standard schemas shipped with the application, by schema location, by
+    // namespace and by the file name a path ends in. A lookup left empty finds nothing.
+    struct SchemaCatalog {
+        std::function<std::optional<Path>(std::string_view)> lookupSchemaLocation;
+        std::function<std::optional<Path>(std::string_view)> lookupNamespace;
+        std::function<std::optional<Path>(const Path&)> lookupFileName;
+    };
+
+    // What the model is built over; every part left empty is the application's own.
+    struct Environment {
+        Platform::UserDefaults* defaults = nullptr;  // the standard user defaults
+        Platform::Sandbox* sandbox = nullptr;        // the process's sandbox
+        std::shared_ptr<Platform::SecurityScopedBookmarks> bookmarks; // over that sandbox
+        SharedUI::AppTheme* theme = nullptr;         // the shared theme
+        std::shared_ptr<DocumentController> documentController; // over those defaults
+        std::shared_ptr<UserPrompts> prompts;        // the desktop's dialogs
+        SchemaCatalog schemaCatalog;
+        std::optional<Path> schemaCacheDirectory;    // the user's cache folder
+        std::optional<Path> sampleProjectFolder;     // the "SampleProject" resource folder
+        std::function<void(std::string_view)> log;   // the console
+    };
+
+    // Builds the engines in this order: the XSLT processor; the settings, read from
+    // the user defaults; the bookmark manager, the processing engine and the document
+    // store; the template manager; the theme; the schema cache, the catalogs and the
+    // resolution chain (which therefore take the download, cache and catalog settings
+    // as they were at launch); then access to every trusted folder is started again.
+    explicit AppState(Environment environment, QObject* parent = nullptr);
+    // The application's own environment.
+    AppState();
+    ~AppState() override;
+
+    // ---- the engines --------------------------------------------------------------
+
+    DocumentEngine::DocumentStore& documentStore() const { return *documentStore_; }
+    DocumentEngine::BookmarkManager& bookmarkManager() const { return *bookmarkManager_; }
+    const std::shared_ptr<XMLEngine::DocumentProcessingEngine>& processingEngine() const { return processingEngine_; }
+    DocumentEngine::TemplateManager& templateManager() const { return *templateManager_; }
+    SharedUI::AppTheme& theme() const { return *theme_; }
+    const std::shared_ptr<TransformEngine::BuiltInXSLTProcessor>& builtInProcessor() const { return builtInProcessor_; }
+    const std::shared_ptr<SchemaEngine::SchemaCacheManager>& schemaCacheManager() const { return schemaCacheManager_; }
+    SchemaEngine::SchemaResolutionChain& schemaResolutionChain() const { return *schemaResolutionChain_; }
+
+    DocumentController& documentController() const { return *documentController_; }
+    UserPrompts& prompts() const { return *prompts_; }
+    Platform::UserDefaults& userDefaults() const { return defaults_; }
+    DocumentWindows* documentWindows() const { return documentWindows_.get(); }
+    void setDocumentWindows(std::shared_ptr<DocumentWindows> windows) { documentWindows_ = std::move(windows); }
+
+    // The shipped schema for a location as a document or an import names it: by
+    // schema location (the whole text, then its last path component as a file name),
+    // then by namespace, then by the file name of the text read as a path.
+    std::optional<Path> builtInLookup(std::string_view location) const;
+
+    // ---- tabs ---------------------------------------------------------------------
+
+    AppDelegate* appDelegate() const { return appDelegate_; }
+    void setAppDelegate(AppDelegate* delegate);
+
+    // In opening order.
+    const std::vector<std::shared_ptr<DocumentTab>>& tabs() const { return tabs_; }
+    void setTabs(std::vector<std::shared_ptr<DocumentTab>> tabs);
+    const std::optional<Platform::UUID>& activeTabID() const { return activeTabID_; }
+    void setActiveTabID(const std::optional<Platform::UUID>& id);
+    // The first tab with the active id; none when no tab has it.
+    std::shared_ptr<DocumentTab> activeTab() const;
+    // Appends the tab and makes it the active one.
+    void addTab(std::shared_ptr<DocumentTab> tab);
+    // Removes the tab, ending the access its schema folder was given, and when it was
+    // the active one activates the tab that followed it, else the new last one. False
+    // when no tab has the id. The tab's document is left to its file object.
+    bool closeTab(const Platform::UUID& id);
+    std::shared_ptr<DocumentTab> tabForDocumentID(const Platform::UUID& id) const;
+
+    // ---- recent documents and projects --------------------------------------------
+
+    const std::vector<Path>& recentDocumentURLs() const { return recentDocumentURLs_; }
+    void setRecentDocumentURLs(std::vector<Path> urls);
+    // Project folders, newest first, at most five.
+    const std::vector<Path>& recentProjectURLs() const { return recentProjectURLs_; }
+    void setRecentProjectURLs(std::vector<Path> urls);
+
+    static constexpr std::size_t maximumRecentProjectCount = 5;
+
+    // The document controller's recent files that can still be read, each once.
+    void refreshRecentDocuments();
+    // Puts the folder first (a folder already listed moves) and stores the list.
+    void addRecentProject(const Path& folder);
+    // The stored folders that still exist and are still the folder of a remembered
+    // project. Writes nothing back.
+    void loadRecentProjects();
+    void saveRecentProjects();
+    // Those of `folders`, in order, that a stored project-folder bookmark resolves to.
+    std::vector<Path> recentProjectsWithBookmarkedFolders(const std::vector<Path>& folders) const;
+
+    // ---- the project --------------------------------------------------------------
+
+    const std::optional<ProjectEngine::Project>& currentProject() const { return currentProject_; }
+    void setCurrentProject(const std::optional<ProjectEngine::Project>& project);
+    const std::optional<Path>& projectFileURL() const { return projectFileURL_; }
+    void setProjectFileURL(const std::optional<Path>& url);
+    bool isProjectDirty() const { return isProjectDirty_; }
+    void setProjectDirty(bool dirty);
+    const std::optional<ProjectEngine::ProjectURLResolver>& projectResolver() const { return projectResolver_; }
+    void setProjectResolver(std::optional<ProjectEngine::ProjectURLResolver> resolver);
+    NavigatorTab navigatorTab() const { return navigatorTab_; }
+    void setNavigatorTab(NavigatorTab tab);
+
+    // ---- settings -----------------------------------------------------------------
+
+    // Bytes; a file larger than this opens in large-document mode.
+    std::int64_t largeFileThreshold() const { return largeFileThreshold_; }
+    void setLargeFileThreshold(std::int64_t bytes);
+    std::int64_t composerExpandDepth() const { return composerExpandDepth_; }
+    void setComposerExpandDepth(std::int64_t depth);
+    bool autoOpenConsole() const { return autoOpenConsole_; }
+    void setAutoOpenConsole(bool value);
+    bool showIndentGuides() const { return showIndentGuides_; }
+    void setShowIndentGuides(bool value);
+    bool autoInsertSingleCompletion() const { return autoInsertSingleCompletion_; }
+    void setAutoInsertSingleCompletion(bool value);
+    bool showLineNumbers() const { return showLineNumbers_; }
+    void setShowLineNumbers(bool value);
+    bool highlightCurrentLine() const { return highlightCurrentLine_; }
+    void setHighlightCurrentLine(bool value);
+    WrapMode wrapModePreference() const { return wrapModePreference_; }
+    void setWrapModePreference(WrapMode mode);
+    bool autoCloseTag() const { return autoCloseTag_; }
+    void setAutoCloseTag(bool value);
+    // Read by the resolution chain at launch only.
+    bool remoteSchemaDownloadEnabled() const { return remoteSchemaDownloadEnabled_; }
+    void setRemoteSchemaDownloadEnabled(bool value);
+    // Read by the schema cache at launch only. Assignments are kept within 1 to 30;
+    // a stored value outside is used as it is until then.
+    std::int64_t schemaCacheTTLDays() const { return schemaCacheTTLDays_; }
+    void setSchemaCacheTTLDays(std::int64_t days);
+    // Read by the catalogs at launch only.
+    const std::vector<std::string>& userCatalogPaths() const { return userCatalogPaths_; }
+    void setUserCatalogPaths(const std::vector<std::string>& paths);
+    bool autoInsertQuotes() const { return autoInsertQuotes_; }
+    void setAutoInsertQuotes(bool value);
+    IndentStyle defaultIndentStyle() const { return defaultIndentStyle_; }
+    void setDefaultIndentStyle(IndentStyle style);
+
+    // The stored wrap mode: "none" and "character" as named, every other text (or
+    // none) word.
+    WrapMode loadWrapMode() const;
+    // Tabs when "indentUsesTabs" is true, else the stored number of spaces (2 when
+    // there is none).
+    IndentStyle loadIndentStyle() const;
+    // Gives a new tab's editor the user's editor settings. Its font size and
+    // large-document mode stay as they are.
+    void applyEditorSettings(DocumentTab& tab) const;
+
+    // ---- the window's state -------------------------------------------------------
+
+    bool isNavigatorVisible() const { return isNavigatorVisible_; }
+    void setNavigatorVisible(bool visible);
+    void toggleNavigatorVisible();
+    // Points.
+    double navigatorWidth() const { return navigatorWidth_; }
+    void setNavigatorWidth(double width);
+    // The project groups open in the project navigator.
+    const std::set<Platform::UUID>& expandedGroupIDs() const { return expandedGroupIDs_; }
+    void setExpandedGroupIDs(const std::set<Platform::UUID>& ids);
+    // A change in place; always announced.
+    void updateExpandedGroupIDs(const std::function<void(std::set<Platform::UUID>&)>& change);
+
+    // Each flag presents one sheet of the document window; the sheet clears it.
+    bool isTransformSheetPresented() const { return isTransformSheetPresented_; }
+    void setTransformSheetPresented(bool presented);
+    bool isGeneratorSheetPresented() const { return isGeneratorSheetPresented_; }
+    void setGeneratorSheetPresented(bool presented);
+    bool isNewDocumentSheetPresented() const { return isNewDocumentSheetPresented_; }
+    void setNewDocumentSheetPresented(bool presented);
+    bool isSaveAsTemplateSheetPresented() const { return isSaveAsTemplateSheetPresented_; }
+    void setSaveAsTemplateSheetPresented(bool presented);
+    bool isManageTemplatesSheetPresented() const { return isManageTemplatesSheetPresented_; }
+    void setManageTemplatesSheetPresented(bool presented);
+    bool isNewProjectSheetPresented() const { return isNewProjectSheetPresented_; }
+    void setNewProjectSheetPresented(bool presented);
+    // The new-project sheet's choice, waiting for the view that presented it.
+    const std::optional<NewProjectTemplate>& pendingProjectTemplate() const { return pendingProjectTemplate_; }
+    void setPendingProjectTemplate(const std::optional<NewProjectTemplate>& projectTemplate);
+    const std::optional<std::string>& pendingProjectName() const { return pendingProjectName_; }
+    void setPendingProjectName(const std::optional<std::string>& name);
+    bool isEncodingSheetPresented() const { return isEncodingSheetPresented_; }
+    void setEncodingSheetPresented(bool presented);
+    bool isSchemaLocationSheetPresented() const { return isSchemaLocationSheetPresented_; }
+    void setSchemaLocationSheetPresented(bool presented);
+    const std::optional<SchemaAssignmentContext>& pendingSchemaAssignment() const { return pendingSchemaAssignment_; }
+    void setPendingSchemaAssignment(std::optional<SchemaAssignmentContext> context);
+    const std::optional<PreviewContent>& previewContent() const { return previewContent_; }
+    void setPreviewContent(std::optional<PreviewContent> content);
+    // The last transformation's findings and its stylesheet.
+    const std::vector<TransformEngine::TransformDiagnostic>& transformDiagnostics() const { return transformDiagnostics_; }
+    void setTransformDiagnostics(const std::vector<TransformEngine::TransformDiagnostic>& diagnostics);
+    const std::optional<Path>& transformXSLTFileURL() const { return transformXSLTFileURL_; }
+    void setTransformXSLTFileURL(const std::optional<Path>& url);
+
+    // ---- documents ----------------------------------------------------------------
+
+    // Opens the file in a new tab and shows its window, or activates the tab that
+    // already shows it. The store's read and decoding failures are passed on, with
+    // nothing added.
+    void openDocument(const Path& url);
+    // A new untitled document from the template, in a new tab with its window.
+    void newDocument(const DocumentEngine::DocumentTemplate& documentTemplate);
+    // Makes the tab of a file object that was opened or restored without one. No
+    // window is shown.
+    void openTab(const std::shared_ptr<XMLVimboDocument>& document);
+    // Shows the document's new window and closes the welcome window.
+    void showWindow(XMLVimboDocument& document);
+    // Writes the active tab's document to the file, which becomes its place. Without
+    // an active tab or file object nothing happens; a failed write is passed on.
+    void saveActiveDocument(const Path& url);
+    void refreshWindowTitles(XMLVimboDocument& document);
+
+    // The text with its XML declaration naming `encodingName`: the leading
+    // declaration's encoding replaced, or added after its version, or a new
+    // declaration and a line feed put in front. Nothing after the declaration changes.
+    static std::string changeEncodingDeclaration(std::string_view text, std::string_view encodingName);
+
+    // Finds and loads the schemas the tab's document names; results arrive later on
+    // the main thread. Until the schema workflows take it over it loads nothing.
+    virtual void loadSchemas(const std::shared_ptr<DocumentTab>& tab);
+    // Asks the user for the folder of the files the tab's document refers to when it
+    // is not yet granted. Until the folder-access prompts take it over it asks nothing.
+    virtual void requestWorkspaceAccessIfNeeded(const std::shared_ptr<DocumentTab>& tab);
+
+    // ---- project lifecycle --------------------------------------------------------
+
+    // Whether to go on: true without unsaved project changes, after "Don't Save", and
+    // after "Save" when the project was written.
+    bool promptToSaveProjectChanges();
+    // An empty name is "Untitled".
+    void createProject(std::string name, NewProjectTemplate projectTemplate);
+    // Writes the project into a folder the user chooses and opens it there.
+    void createProjectInFolder(const ProjectEngine::Project& project, const std::string& name);
+    // Copies the sample project into a folder the user chooses and loads it.
+    void createSampleProject(const std::string& name);
+    void openProject();
+    // Makes the folder's project the current one. Failures are passed on, with the
+    // current project left as it was.
+    void loadProject(const Path& folder);
+    // The folder's first project file.
+    Path findProjectFile(const Path& folder) const;
+    // Remembers the folder as the one project folder and keeps it readable while the
+    // project is open.
+    void bookmarkProjectFolder(const Path& folder);
+    void removeProjectFolderBookmarks();
+    // Loads the project remembered from the last run.
+    void reopenLastProject();
+    // To its own file, or, without one, to a folder the user chooses.
+    void saveProject();
+    // To a folder the user chooses; false when nothing was written.
+    bool saveProjectAs();
+    void closeProject();
+    // The panel message with the paragraph on why the folder is asked for.
+    static void configureFolderPanel(UserPrompts::FolderPanel& panel, const QString& message);
+    void openFirstProjectFile(const ProjectEngine::Project& project);
+
+    // ---- project items ------------------------------------------------------------
+
+    // The reference's file in a tab; a missing file is reported to the user, other
+    // failures only logged.
+    void openProjectFileReference(const ProjectEngine::ProjectFileRef& reference);
+    // Activates the tab that shows the reference's file, else opens it.
+    void openProjectFile(const ProjectEngine::ProjectFileRef& reference);
+    // Each as a new reference by its path relative to the project folder.
+    void addFilesToProject(const std::vector<Path>& urls, const std::optional<Platform::UUID>& parentID);
+    void addGroupToProject(const std::string& name, const std::optional<Platform::UUID>& parentID);
+    void removeProjectItem(const Platform::UUID& id);
+    // Renames a group; a file reference keeps its name.
+    void renameProjectItem(const Platform::UUID& id, const std::string& name);
+    // The first reference, depth-first, to the file the active tab shows.
+    std::optional<Platform::UUID> activeProjectFileID() const;
+
+signals:
+    void appDelegateChanged();
+    void tabsChanged();
+    void activeTabIDChanged();
+    void recentDocumentURLsChanged();
+    void recentProjectURLsChanged();
+    void currentProjectChanged();
+    void projectFileURLChanged();
+    void isProjectDirtyChanged();
+    void projectResolverChanged();
+    void navigatorTabChanged();
+    void largeFileThresholdChanged();
+    void composerExpandDepthChanged();
+    void autoOpenConsoleChanged();
+    void showIndentGuidesChanged();
+    void autoInsertSingleCompletionChanged();
+    void showLineNumbersChanged();
+    void highlightCurrentLineChanged();
+    void wrapModePreferenceChanged();
+    void autoCloseTagChanged();
+    void remoteSchemaDownloadEnabledChanged();
+    void schemaCacheTTLDaysChanged();
+    void userCatalogPathsChanged();
+    void autoInsertQuotesChanged();
+    void defaultIndentStyleChanged();
+    void isNavigatorVisibleChanged();
+    void navigatorWidthChanged();
+    void expandedGroupIDsChanged();
+    void isTransformSheetPresentedChanged();
+    void isGeneratorSheetPresentedChanged();
+    void isNewDocumentSheetPresentedChanged();
+    void isSaveAsTemplateSheetPresentedChanged();
+    void isManageTemplatesSheetPresentedChanged();
+    void isNewProjectSheetPresentedChanged();
+    void pendingProjectTemplateChanged();
+    void pendingProjectNameChanged();
+    void isEncodingSheetPresentedChanged();
+    void isSchemaLocationSheetPresentedChanged();
+    void pendingSchemaAssignmentChanged();
+    void previewContentChanged();
+    void transformDiagnosticsChanged();
+    void transformXSLTFileURLChanged();
+
+private:
+    template <typename T> void assign(T& field, const T& value, void (AppState::*changed)()) {
+        if (field == value) return;
+        field = value;
+        emit(this->*changed)();
+    }
+    void pushEditorSetting(const std::function<void(XMLEditor::EditorConfiguration&)>& change);
+    void log(std::string_view line) const;
+
+    // The steps the three tab-making operations share.
+    std::shared_ptr<DocumentTab> makeTab(const std::shared_ptr<XMLVimboDocument>& file);
+    bool isLargeFile(const Path& url) const;
+    void applyEditorSettingsAndIndentation(DocumentTab& tab) const;
+
+    // The project file for `name` in `folder`, once the user has agreed to replace
+    // one that is there; none to stop.
+    std::optional<Path> projectFileToWrite(const Path& folder, const std::string& name);
+    void makeProjectCurrent(ProjectEngine::Project project, const Path& projectFile);
+    std::optional<Path> chooseProjectFolder(const QString& message, bool canCreateDirectories, const QString& prompt);
+    void showAlert(UserPrompts::Alert::Style style, const QString& message, const QString& information);
+    // Stores the changed copy of the project and marks the project changed.
+    void changeProject(const std::function<void(ProjectEngine::Project&)>& change);
+
+    Platform::UserDefaults& defaults_;
+    Platform::Sandbox& sandbox_;
+    std::shared_ptr<Platform::SecurityScopedBookmarks> bookmarks_;
+    std::shared_ptr<DocumentController> documentController_;
+    std::shared_ptr<UserPrompts> prompts_;
+    std::shared_ptr<DocumentWindows> documentWindows_;
+    SchemaCatalog schemaCatalog_;
+    std::optional<Path> sampleProjectFolder_;
+    std::function<void(std::string_view)> log_;
+
+    std::shared_ptr<TransformEngine::BuiltInXSLTProcessor> builtInProcessor_;
+    QPointer<AppDelegate> appDelegate_;
+    std::vector<std::shared_ptr<DocumentTab>> tabs_;
+    std::optional<Platform::UUID> activeTabID_;
+    std::vector<Path> recentDocumentURLs_;
+    std::vector<Path> recentProjectURLs_;
+    std::optional<ProjectEngine::Project> currentProject_;
+    std::optional<Path> projectFileURL_;
+    bool isProjectDirty_ = false;
+    std::optional<ProjectEngine::ProjectURLResolver> projectResolver_;
+    NavigatorTab navigatorTab_ = NavigatorTab::openFiles;
+
+    std::int64_t largeFileThreshold_;
+    std::int64_t composerExpandDepth_;
+    bool autoOpenConsole_;
+    bool showIndentGuides_;
+    bool autoInsertSingleCompletion_;
+    bool showLineNumbers_;
+    bool highlightCurrentLine_;
+    WrapMode wrapModePreference_;
+    bool autoCloseTag_;
+    bool remoteSchemaDownloadEnabled_;
+    std::int64_t schemaCacheTTLDays_;
+    std::vector<std::string> userCatalogPaths_;
+    bool autoInsertQuotes_;
+    IndentStyle defaultIndentStyle_ = IndentStyle::spaces(2);
+
+    bool isNavigatorVisible_ = false;
+    double navigatorWidth_ = 220.0;
+    std::set<Platform::UUID> expandedGroupIDs_;
+    bool isTransformSheetPresented_ = false;
+    bool isGeneratorSheetPresented_ = false;
+    bool isNewDocumentSheetPresented_ = false;
+    bool isSaveAsTemplateSheetPresented_ = false;
+    bool isManageTemplatesSheetPresented_ = false;
+    bool isNewProjectSheetPresented_ = false;
+    std::optional<NewProjectTemplate> pendingProjectTemplate_;
+    std::optional<std::string> pendingProjectName_;
+    bool isEncodingSheetPresented_ = false;
+    bool isSchemaLocationSheetPresented_ = false;
+    std::optional<SchemaAssignmentContext> pendingSchemaAssignment_;
+    std::optional<PreviewContent> previewContent_;
+    std::vector<TransformEngine::TransformDiagnostic> transformDiagnostics_;
+    std::optional<Path> transformXSLTFileURL_;
+
+    std::shared_ptr<DocumentEngine::BookmarkManager> bookmarkManager_;
+    std::shared_ptr<XMLEngine::DocumentProcessingEngine> processingEngine_;
+    std::unique_ptr<DocumentEngine::DocumentStore> documentStore_;
+    std::unique_ptr<DocumentEngine::TemplateManager> templateManager_;
+    SharedUI::AppTheme* theme_;
+    std::shared_ptr<SchemaEngine::SchemaCacheManager> schemaCacheManager_;
+    std::unique_ptr<SchemaEngine::SchemaResolutionChain> schemaResolutionChain_;
+};
+
+} // namespace App

@@ -1,0 +1,81 @@
+#include "App/State/DialogPrompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace App {
+
+namespace {
+
+std::optional<std::filesystem::path> firstChoice(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+    return std::filesystem::path(chosen.front().toStdString());
+}
+
+// The file dialog has no message area of its own; the message goes below its controls.
+void addMessage(QFileDialog& dialog, const QString& message) {
+    if (message.isEmpty()) return;
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid) return;
+    auto* label = new QLabel(message, &dialog);
+    label->setObjectName(QStringLiteral("panelMessage"));
+    label->setWordWrap(true);
+    grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> DialogPrompts::chooseFolder(const FolderPanel& panel) {
+    QFileDialog dialog(QApplication::activeWindow());
+    // Qt's own dialog, so the message can be shown and the folder button named.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::ReadOnly, !panel.canCreateDirectories);
+    if (!panel.prompt.isEmpty()) dialog.setLabelText(QFileDialog::Accept, panel.prompt);
+    addMessage(dialog, panel.message);
+    return firstChoice(dialog);
+}
+
+std::optional<std::filesystem::path> DialogPrompts::chooseSaveLocation(const SavePanel& panel) {
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (panel.folder) dialog.setDirectory(QString::fromStdString(panel.folder->string()));
+    if (!panel.suggestedName.isEmpty()) dialog.selectFile(panel.suggestedName);
+    if (!panel.prompt.isEmpty()) dialog.setLabelText(QFileDialog::Accept, panel.prompt);
+    addMessage(dialog, panel.message);
+    return firstChoice(dialog);
+}
+
+int DialogPrompts::runAlert(const Alert& alert) {
+    QMessageBox box(QApplication::activeWindow());
+    switch (alert.style) {
+    case Alert::Style::informational: box.setIcon(QMessageBox::Information); break;
+    case Alert::Style::warning: box.setIcon(QMessageBox::Warning); break;
+    case Alert::Style::critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    box.setText(alert.messageText);
+    box.setInformativeText(alert.informativeText);
+    QStringList titles = alert.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : alert.buttons;
+    QList<QPushButton*> buttons;
+    for (const QString& title : titles) {
+        // Roles place the buttons in the desktop's order; the answer is still told by the button.
+        QMessageBox::ButtonRole role = title == QStringLiteral("Cancel") ? QMessageBox::RejectRole
+                                       : buttons.isEmpty()                ? QMessageBox::AcceptRole
+                                                                          : QMessageBox::DestructiveRole;
+        buttons.push_back(box.addButton(title, role));
+    }
+    box.setDefaultButton(buttons.front());
+    box.exec();
+    return static_cast<int>(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
+} // namespace App

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "App/State/UserPrompts.h"
+
+namespace App {
+
+// The questions as the desktop shows them: Qt's file dialogs and message boxes, modal
+// to the active window.
+class DialogPrompts final : public UserPrompts {
+public:
+    std::optional<std::filesystem::path> chooseFolder(const FolderPanel& panel) override;
+    std::optional<std::filesystem::path> chooseSaveLocation(const SavePanel& panel) override;
+    int runAlert(const Alert& alert) override;
+};
+
+} // namespace App

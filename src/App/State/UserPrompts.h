@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <optional>
+
+namespace App {
+
+// Every question the application model asks the user: folder panels, save panels and
+// alerts. Each runs modally and returns the answer; the application shows real
+// dialogs, tests answer in their place.
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+
+    // A panel that chooses one existing folder, never a file.
+    struct FolderPanel {
+        QString message;
+        bool canCreateDirectories = false;
+        QString prompt; // the confirming button's title
+    };
+    // The chosen folder; none when the panel was cancelled.
+    virtual std::optional<std::filesystem::path> chooseFolder(const FolderPanel& panel) = 0;
+
+    // A panel that names one file to write.
+    struct SavePanel {
+        QString message;
+        QString prompt;
+        QString suggestedName;
+        std::optional<std::filesystem::path> folder; // where it starts
+    };
+    // The chosen file; none when the panel was cancelled.
+    virtual std::optional<std::filesystem::path> chooseSaveLocation(const SavePanel& panel) = 0;
+
+    struct Alert {
+        enum class Style { informational, warning, critical };
+        Style style = Style::warning;
+        QString messageText;
+        QString informativeText;
+        QStringList buttons; // in order, the first the default; none means one "OK"
+    };
+    // The index of the chosen button in `buttons` (0 for the lone "OK"), or -1 when the
+    // alert was dismissed without one.
+    virtual int runAlert(const Alert& alert) = 0;
+};
+
+} // namespace App

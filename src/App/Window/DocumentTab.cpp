@@ -1,0 +1,79 @@
+#include "App/Window/DocumentTab.h"
+
+#include "App/Window/XMLVimboDocument.h"
+
+#include "XSDComposer/State/ComposerState.h"
+
+#include "XMLEditor/EditorViewController.h"
+
+#include "XMLEngine/EncodingDetector.h"
+
+namespace App {
+
+namespace {
+
+QString encodingLabel(Platform::TextEncoding encoding) {
+    return QString::fromStdString(XMLEngine::EncodingDetector::DetectedEncoding(encoding).displayName());
+}
+
+} // namespace
+
+DocumentTab::DocumentTab(std::shared_ptr<DocumentEngine::Document> document)
+    : id_(document->id()), document_(std::move(document)),
+      editorState_(std::make_unique<XMLEditor::EditorState>(QString::fromStdString(document_->text()),
+                                                            encodingLabel(document_->encoding()),
+                                                            XMLEditor::EditorConfiguration{})) {
+    editorState_->setOnDirtyChange([this](bool dirty) {
+        if (dirty) noteEdit();
+    });
+    editorState_->setOnTextChange([this] { noteEdit(); });
+}
+
+DocumentTab::~DocumentTab() {
+    editorState_->setOnDirtyChange({});
+    editorState_->setOnTextChange({});
+}
+
+void DocumentTab::noteEdit() {
+    if (auto file = nsDocument()) file->updateChangeCount(XMLVimboDocument::ChangeType::changeDone);
+}
+
+void DocumentTab::setNSDocument(const std::shared_ptr<XMLVimboDocument>& document) {
+    if (nsDocument_.lock() == document) return;
+    nsDocument_ = document;
+    emit nsDocumentChanged();
+}
+
+void DocumentTab::setEditorViewController(std::unique_ptr<XMLEditor::EditorViewController> controller) {
+    if (controller.get() == editorViewController_.get()) return;
+    editorViewController_ = std::move(controller);
+    emit editorViewControllerChanged();
+}
+
+void DocumentTab::setComposerState(std::unique_ptr<XSDComposer::ComposerState> state) {
+    if (state.get() == composerState_.get()) return;
+    composerState_ = std::move(state);
+    emit composerStateChanged();
+}
+
+void DocumentTab::syncEditorToDocument() {
+    if (isSyncing_) return;
+    setSyncing(true);
+    // A large document's editor keeps its text in the view until asked for it.
+    if (editorState_->configuration().isLargeDocument && editorViewController_) editorViewController_->syncTextToState();
+    std::string text = editorState_->text().toStdString();
+    if (text != document_->text()) document_->setText(std::move(text));
+    setSyncing(false);
+}
+
+void DocumentTab::syncDocumentToEditor() {
+    if (isSyncing_) return;
+    QString text = QString::fromStdString(document_->text());
+    if (text == editorState_->text()) return;
+    setSyncing(true);
+    editorState_->setText(text);
+    editorState_->markClean();
+    setSyncing(false);
+}
+
+} // namespace App

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "App/State/AppStateTypes.h"
+
+#include "DocumentEngine/Document.h"
+
+#include "XMLEditor/EditorState.h"
+
+#include "Platform/UUID.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace XMLEditor {
+class EditorViewController;
+}
+namespace XSDComposer {
+class ComposerState;
+}
+
+namespace App {
+
+class XMLVimboDocument;
+
+// The model of one open document in its window tab: the document, the editor's state,
+// how the tab shows it (view mode, console), the composer's state once the composer
+// has opened, and the link to the document's file object. It keeps the editor text
+// and the document text in step and tells the file object of every edit.
+//
+// A tab and its document share one identity. Tabs are shared objects (the
+// application state, the window and the sheets hold them); the file object holds its
+// tab weakly and the tab its file object. Main thread only.
+class DocumentTab : public QObject {
+    Q_OBJECT
+public:
+    // The editor starts with the document's text, clean, in the default configuration;
+    // the caller applies the user's settings.
+    explicit DocumentTab(std::shared_ptr<DocumentEngine::Document> document);
+    ~DocumentTab() override;
+
+    const Platform::UUID& id() const { return id_; }
+    const std::shared_ptr<DocumentEngine::Document>& document() const { return document_; }
+    XMLEditor::EditorState& editorState() const { return *editorState_; }
+
+    std::shared_ptr<XMLVimboDocument> nsDocument() const { return nsDocument_.lock(); }
+    void setNSDocument(const std::shared_ptr<XMLVimboDocument>& document);
+
+    // Made on the tab's first display and kept for its life.
+    XMLEditor::EditorViewController* editorViewController() const { return editorViewController_.get(); }
+    void setEditorViewController(std::unique_ptr<XMLEditor::EditorViewController> controller);
+
+    // Made the first time the composer opens and kept for the tab's life.
+    XSDComposer::ComposerState* composerState() const { return composerState_.get(); }
+    void setComposerState(std::unique_ptr<XSDComposer::ComposerState> state);
+
+    ViewMode viewMode() const { return viewMode_; }
+    void setViewMode(ViewMode mode) { assign(viewMode_, mode, &DocumentTab::viewModeChanged); }
+    bool isConsoleVisible() const { return isConsoleVisible_; }
+    void setConsoleVisible(bool visible) { assign(isConsoleVisible_, visible, &DocumentTab::isConsoleVisibleChanged); }
+    // In points.
+    double consoleHeight() const { return consoleHeight_; }
+    void setConsoleHeight(double height) { assign(consoleHeight_, height, &DocumentTab::consoleHeightChanged); }
+    ConsoleTab consoleTab() const { return consoleTab_; }
+    void setConsoleTab(ConsoleTab tab) { assign(consoleTab_, tab, &DocumentTab::consoleTabChanged); }
+    // While one of the two synchronisations runs; the other then does nothing.
+    bool isSyncing() const { return isSyncing_; }
+    // The bookmark whose access was started for this tab's schemas; it ends when the tab closes.
+    const std::optional<std::string>& schemaFolderBookmarkID() const { return schemaFolderBookmarkID_; }
+    void setSchemaFolderBookmarkID(const std::optional<std::string>& id) {
+        assign(schemaFolderBookmarkID_, id, &DocumentTab::schemaFolderBookmarkIDChanged);
+    }
+
+    // Makes the document hold what the editor shows; called before anything reads the
+    // document's text. An equal text leaves the document untouched.
+    void syncEditorToDocument();
+    // Makes the editor show the document's text after code changed it; the editor is
+    // clean afterwards.
+    void syncDocumentToEditor();
+
+signals:
+    void nsDocumentChanged();
+    void editorViewControllerChanged();
+    void composerStateChanged();
+    void viewModeChanged();
+    void isConsoleVisibleChanged();
+    void consoleHeightChanged();
+    void consoleTabChanged();
+    void isSyncingChanged();
+    void schemaFolderBookmarkIDChanged();
+
+private:
+    template <typename T> void assign(T& field, const T& value, void (DocumentTab::*changed)()) {
+        if (field == value) return;
+        field = value;
+        emit(this->*changed)();
+    }
+    void setSyncing(bool syncing) { assign(isSyncing_, syncing, &DocumentTab::isSyncingChanged); }
+    void noteEdit();
+
+    Platform::UUID id_;
+    std::shared_ptr<DocumentEngine::Document> document_;
+    std::unique_ptr<XMLEditor::EditorState> editorState_;
+    std::weak_ptr<XMLVimboDocument> nsDocument_;
+    // Declared after the editor state, which it refers to, so it goes first.
+    std::unique_ptr<XMLEditor::EditorViewController> editorViewController_;
+    std::unique_ptr<XSDComposer::ComposerState> composerState_;
+    ViewMode viewMode_ = ViewMode::source;
+    bool isConsoleVisible_ = false;
+    double consoleHeight_ = 180;
+    ConsoleTab consoleTab_ = ConsoleTab::diagnostics;
+    bool isSyncing_ = false;
+    std::optional<std::string> schemaFolderBookmarkID_;
+};
+
+} // namespace App

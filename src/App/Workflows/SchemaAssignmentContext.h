@@ -1,0 +1,32 @@
+#pragma once
+
+#include "SchemaEngine/ResolvedSchemaSet.h"
+
+#include "XMLApiKit/XMLSchema.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+class DocumentTab;
+
+// What the schema-location sheet edits: the chosen schema and the tab whose document
+// it is assigned to.
+struct SchemaAssignmentContext {
+    std::filesystem::path schemaURL;
+    std::shared_ptr<DocumentTab> tab;
+    XMLApiKit::XMLSchema schema;
+    // Relative to the document's folder, or absolute.
+    std::string schemaPath;
+    std::vector<std::string> rootElementNames;
+    // Whether the document already has a root start tag.
+    bool hasRoot = false;
+    // Absent when the schema has no imports or includes, or they could not be resolved.
+    std::optional<SchemaEngine::ResolvedSchemaSet> resolvedSchemaSet;
+};
+
+} // namespace App

@@ -1,0 +1,148 @@
+#pragma once
+
+// An application model for tests: in-memory settings, a sandbox of its own, a cache
+// folder in a scratch folder, and stand-ins for the dialogs, the document windows and
+// the application delegate that record what they were asked and answer as told.
+#include "App/Shell/AppDelegate.h"
+#include "App/Shell/DocumentController.h"
+#include "App/State/AppState.h"
+#include "App/Window/DocumentTab.h"
+#include "App/Window/XMLVimboDocument.h"
+
+#include "SharedUI/AppTheme.h"
+
+#include "DocumentEngine/BookmarkManager.h"
+#include "DocumentEngine/DocumentStore.h"
+
+#include "SchemaEngine/SchemaResolutionChain.h"
+
+#include "Platform/MainQueue.h"
+#include "Platform/Sandbox.h"
+#include "Platform/UserDefaults.h"
+
+#include "Support/ScratchFolder.h"
+
+#include <QSignalSpy>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app_test {
+
+class RecordingPrompts final : public App::UserPrompts {
+public:
+    // Answers in order; a panel with no answer left is cancelled, an alert answered
+    // with its first button.
+    std::deque<std::optional<std::filesystem::path>> folderAnswers;
+    std::deque<int> alertAnswers;
+
+    std::vector<FolderPanel> folderPanels;
+    std::vector<SavePanel> savePanels;
+    std::vector<Alert> alerts;
+
+    std::optional<std::filesystem::path> chooseFolder(const FolderPanel& panel) override {
+        folderPanels.push_back(panel);
+        if (folderAnswers.empty()) return std::nullopt;
+        auto answer = folderAnswers.front();
+        folderAnswers.pop_front();
+        return answer;
+    }
+    std::optional<std::filesystem::path> chooseSaveLocation(const SavePanel& panel) override {
+        savePanels.push_back(panel);
+        return std::nullopt;
+    }
+    int runAlert(const Alert& alert) override {
+        alerts.push_back(alert);
+        if (alertAnswers.empty()) return 0;
+        int answer = alertAnswers.front();
+        alertAnswers.pop_front();
+        return answer;
+    }
+};
+
+class RecordingWindows final : public App::DocumentWindows {
+public:
+    bool canShow = true;
+    std::vector<App::XMLVimboDocument*> shown;
+    std::vector<App::XMLVimboDocument*> broughtForward;
+    std::vector<App::XMLVimboDocument*> retitled;
+
+    bool showWindow(App::XMLVimboDocument& document) override {
+        shown.push_back(&document);
+        return canShow;
+    }
+    void showWindows(App::XMLVimboDocument& document) override { broughtForward.push_back(&document); }
+    void refreshWindowTitles(App::XMLVimboDocument& document) override { retitled.push_back(&document); }
+};
+
+class RecordingDelegate final : public App::AppDelegate {
+public:
+    int welcomeWindowCloses = 0;
+    void closeWelcomeWindow() override { ++welcomeWindowCloses; }
+};
+
+// Records the schema work it is asked for instead of doing it.
+class RecordingAppState final : public App::AppState {
+public:
+    using AppState::AppState;
+    std::vector<App::DocumentTab*> schemaLoads;
+    std::vector<App::DocumentTab*> workspaceRequests;
+    void loadSchemas(const std::shared_ptr<App::DocumentTab>& tab) override { schemaLoads.push_back(tab.get()); }
+    void requestWorkspaceAccessIfNeeded(const std::shared_ptr<App::DocumentTab>& tab) override {
+        workspaceRequests.push_back(tab.get());
+    }
+};
+
+struct AppFixture {
+    vimbo_test::ScratchFolder scratch;
+    std::unique_ptr<Platform::UserDefaults> defaults = Platform::UserDefaults::inMemory();
+    Platform::Sandbox sandbox;
+    SharedUI::AppTheme theme{SharedUI::SyntaxColorScheme::xcode(), {}, *defaults};
+    std::shared_ptr<RecordingPrompts> prompts = std::make_shared<RecordingPrompts>();
+    std::shared_ptr<RecordingWindows> windows = std::make_shared<RecordingWindows>();
+    RecordingDelegate delegate;
+    std::vector<std::string> logLines;
+    std::shared_ptr<Platform::ManualMainQueue> mainQueue = std::make_shared<Platform::ManualMainQueue>();
+    App::AppState::SchemaCatalog schemaCatalog;
+    std::optional<std::filesystem::path> sampleProjectFolder;
+    std::unique_ptr<RecordingAppState> state;
+
+    AppFixture() { Platform::MainQueue::install(mainQueue); }
+    ~AppFixture() {
+        state.reset();
+        Platform::MainQueue::install(nullptr);
+    }
+
+    App::AppState::Environment environment() {
+        App::AppState::Environment environment;
+        environment.defaults = defaults.get();
+        environment.sandbox = &sandbox;
+        environment.theme = &theme;
+        environment.prompts = prompts;
+        environment.schemaCatalog = schemaCatalog;
+        environment.schemaCacheDirectory = scratch / "cache";
+        environment.sampleProjectFolder = sampleProjectFolder;
+        environment.log = [this](std::string_view line) { logLines.emplace_back(line); };
+        return environment;
+    }
+
+    // A fresh model over the fixture's settings, linked to the delegate and windows.
+    RecordingAppState& make() {
+        state.reset();
+        state = std::make_unique<RecordingAppState>(environment());
+        state->setAppDelegate(&delegate);
+        state->setDocumentWindows(windows);
+        return *state;
+    }
+
+    bool logged(std::string_view start) const {
+        for (const auto& line : logLines)
+            if (line.starts_with(start)) return true;
+        return false;
+    }
+};
+
+} // namespace app_test

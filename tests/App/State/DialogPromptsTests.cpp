@@ -1,0 +1,119 @@
+// The desktop's dialogs behind the questions the model asks, answered as a person
+// would: the folder chosen and confirmed, the alert's buttons clicked.
+#include "App/State/DialogPrompts.h"
+
+#include "Support/ScratchFolder.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Runs `answer` on the modal dialog once it is shown.
+void whenModal(std::function<void(QWidget*)> answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        answer(modal);
+    });
+    timer->start();
+}
+
+QPushButton* buttonTitled(QWidget* dialog, const QString& title) {
+    for (auto* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == title) return button;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(DialogPromptsTests, TheFolderPanelShowsItsMessageAndPromptAndGivesTheChosenFolder) {
+    vimbo_test::ScratchFolder scratch;
+    std::filesystem::create_directories(scratch / "chosen");
+    QString message, prompt;
+    bool readOnly = true;
+    whenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        message = dialog->findChild<QLabel*>(QStringLiteral("panelMessage"))->text();
+        prompt = dialog->labelText(QFileDialog::Accept);
+        readOnly = dialog->testOption(QFileDialog::ReadOnly);
+        dialog->setDirectory(QString::fromStdString(scratch.path().string()));
+        dialog->selectFile(QString::fromStdString((scratch / "chosen").string()));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    App::DialogPrompts prompts;
+    auto chosen = prompts.chooseFolder({QStringLiteral("Pick one"), true, QStringLiteral("Create Project Here")});
+    EXPECT_EQ(message, QStringLiteral("Pick one"));
+    EXPECT_EQ(prompt, QStringLiteral("Create Project Here"));
+    EXPECT_FALSE(readOnly);
+    EXPECT_EQ(chosen, scratch / "chosen");
+}
+
+TEST(DialogPromptsTests, ACancelledPanelChoosesNothing) {
+    whenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    App::DialogPrompts prompts;
+    EXPECT_EQ(prompts.chooseFolder({QStringLiteral("m"), false, QStringLiteral("Open Project")}), std::nullopt);
+    whenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    EXPECT_EQ(prompts.chooseSaveLocation({QStringLiteral("m"), QStringLiteral("Save"), QStringLiteral("a.xml"), {}}),
+              std::nullopt);
+}
+
+TEST(DialogPromptsTests, TheSavePanelGivesTheNamedFile) {
+    vimbo_test::ScratchFolder scratch;
+    whenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text(), QStringLiteral("x.xml"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("named.xml"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    App::DialogPrompts prompts;
+    auto chosen = prompts.chooseSaveLocation({QString(), QStringLiteral("Save"), QStringLiteral("x.xml"), scratch.path()});
+    EXPECT_EQ(chosen, scratch / "named.xml");
+}
+
+TEST(DialogPromptsTests, TheAlertAnswersWithTheIndexOfTheClickedButton) {
+    using Alert = App::UserPrompts::Alert;
+    App::DialogPrompts prompts;
+    Alert question{Alert::Style::warning, QStringLiteral("Save changes to project \"P\"?"),
+                   QStringLiteral("Your changes will be lost if you don't save them."),
+                   {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}};
+    for (int index : {0, 1, 2}) {
+        QString text, information;
+        whenModal([&, index](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_TRUE(box);
+            text = box->text();
+            information = box->informativeText();
+            QTest::mouseClick(buttonTitled(box, question.buttons[index]), Qt::LeftButton);
+        });
+        EXPECT_EQ(prompts.runAlert(question), index);
+        EXPECT_EQ(text, question.messageText);
+        EXPECT_EQ(information, question.informativeText);
+    }
+    // Without buttons there is one "OK"; Escape on a question with "Cancel" is Cancel.
+    whenModal([](QWidget* modal) { QTest::mouseClick(buttonTitled(modal, QStringLiteral("OK")), Qt::LeftButton); });
+    EXPECT_EQ(prompts.runAlert({Alert::Style::critical, QStringLiteral("Cannot Open Project"), QString(), {}}), 0);
+    whenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    EXPECT_EQ(prompts.runAlert(question), 2);
+}
