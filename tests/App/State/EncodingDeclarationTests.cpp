@@ -73,19 +73,26 @@ TEST(EncodingDeclarationTests, AnEncodingAfterTheDeclarationIsContentAndStaysAsW
 TEST(EncodingDeclarationTests, ADocumentRewrittenToLatinOneReadsBackTheSame) {
     AppFixture fixture;
     auto& state = fixture.make();
-    const std::string original = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p>Café déjà vu</p>\n";
-    state.openDocument(fixture.scratch.write("utf8.xml", original));
+    // A stylesheet whose declaration names no encoding, while its output does.
+    const std::string original =
+        "<?xml version=\"1.0\"?>\n"
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+        "  <xsl:output encoding=\"UTF-8\"/>\n"
+        "  <xsl:template match=\"/\">Café déjà vu</xsl:template>\n"
+        "</xsl:stylesheet>\n";
+    state.openDocument(fixture.scratch.write("utf8.xsl", original));
     auto tab = state.activeTab();
 
     // What the encoding sheet does: the encoding, then the declaration.
     tab->document()->setEncoding(Platform::TextEncoding::isoLatin1);
     std::string rewritten = AppState::changeEncodingDeclaration(tab->document()->text(), "ISO-8859-1");
     tab->editorState().setText(QString::fromStdString(rewritten));
-    std::filesystem::path saved = fixture.scratch / "latin1.xml";
+    std::filesystem::path saved = fixture.scratch / "latin1.xsl";
     state.saveActiveDocument(saved);
 
     std::string bytes = Platform::readFile(saved);
     EXPECT_NE(bytes.find("Caf\xE9 d\xE9j\xE0 vu"), std::string::npos);
+    EXPECT_NE(bytes.find("<xsl:output encoding=\"UTF-8\"/>"), std::string::npos);
     EXPECT_EQ(XMLEngine::EncodingDetector::detect(bytes).kind(),
               XMLEngine::EncodingDetector::DetectedEncoding::Kind::latin1);
 
