@@ -1,5 +1,6 @@
 // The desktop's dialogs behind the questions the model asks, answered as a person
 // would: the folder chosen and confirmed, the alert's buttons clicked.
+#include "App/State/AppState.h"
 #include "App/State/DialogPrompts.h"
 
 #include "Support/ScratchFolder.h"
@@ -53,13 +54,16 @@ TEST(DialogPromptsTests, TheFolderPanelShowsItsMessageAndPromptAndGivesTheChosen
         message = dialog->findChild<QLabel*>(QStringLiteral("panelMessage"))->text();
         prompt = dialog->labelText(QFileDialog::Accept);
         readOnly = dialog->testOption(QFileDialog::ReadOnly);
+        dialog->grab().save(QStringLiteral(VIMBO_TEST_OUTPUT "/folder-panel.png"));
         dialog->setDirectory(QString::fromStdString(scratch.path().string()));
         dialog->selectFile(QString::fromStdString((scratch / "chosen").string()));
         static_cast<QDialog*>(dialog)->accept();
     });
     App::DialogPrompts prompts;
-    auto chosen = prompts.chooseFolder({QStringLiteral("Pick one"), true, QStringLiteral("Create Project Here")});
-    EXPECT_EQ(message, QStringLiteral("Pick one"));
+    App::UserPrompts::FolderPanel panel{QString(), true, QStringLiteral("Create Project Here")};
+    App::AppState::configureFolderPanel(panel, QStringLiteral("Select the folder where the project \"Pick\" will be created"));
+    auto chosen = prompts.chooseFolder(panel);
+    EXPECT_EQ(message, panel.message);
     EXPECT_EQ(prompt, QStringLiteral("Create Project Here"));
     EXPECT_FALSE(readOnly);
     EXPECT_EQ(chosen, scratch / "chosen");
@@ -105,6 +109,7 @@ TEST(DialogPromptsTests, TheAlertAnswersWithTheIndexOfTheClickedButton) {
             ASSERT_TRUE(box);
             text = box->text();
             information = box->informativeText();
+            if (index == 0) box->grab().save(QStringLiteral(VIMBO_TEST_OUTPUT "/save-project-alert.png"));
             QTest::mouseClick(buttonTitled(box, question.buttons[index]), Qt::LeftButton);
         });
         EXPECT_EQ(prompts.runAlert(question), index);
