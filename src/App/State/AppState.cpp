@@ -146,18 +146,8 @@ AppState::AppState(Environment environment, QObject* parent)
         [catalog = schemaCatalog_](std::string_view location) { return lookUp(catalog, location); }, sandbox_);
 
     // 13. Access to the trusted folders, each on its own: one that fails is passed over.
-    std::vector<DocumentEngine::BookmarkEntry> trusted;
-    try {
-        trusted = bookmarkManager_->bookmarks(DocumentEngine::BookmarkKind::trustedFolder);
-    } catch (const std::exception&) {
-        return;
-    }
-    for (const auto& entry : trusted) {
-        try {
-            bookmarkManager_->startAccessing(entry);
-        } catch (const std::exception&) {
-        }
-    }
+    forEachIgnoringFailures(storedBookmarks(DocumentEngine::BookmarkKind::trustedFolder),
+                            [&](const auto& entry) { bookmarkManager_->startAccessing(entry); });
 }
 
 AppState::AppState() : AppState(Environment{}) {}
@@ -165,6 +155,24 @@ AppState::AppState() : AppState(Environment{}) {}
 AppState::~AppState() = default;
 
 void AppState::log(std::string_view line) const { log_(line); }
+
+std::vector<DocumentEngine::BookmarkEntry> AppState::storedBookmarks(DocumentEngine::BookmarkKind kind) const {
+    try {
+        return bookmarkManager_->bookmarks(kind);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void AppState::forEachIgnoringFailures(const std::vector<DocumentEngine::BookmarkEntry>& entries,
+                                       const std::function<void(const DocumentEngine::BookmarkEntry&)>& action) {
+    for (const auto& entry : entries) {
+        try {
+            action(entry);
+        } catch (const std::exception&) {
+        }
+    }
+}
 
 std::optional<AppState::Path> AppState::builtInLookup(std::string_view location) const {
     return lookUp(schemaCatalog_, location);
@@ -274,17 +282,10 @@ void AppState::saveRecentProjects() {
 
 std::vector<AppState::Path> AppState::recentProjectsWithBookmarkedFolders(const std::vector<Path>& folders) const {
     std::set<Path> bookmarked;
-    try {
-        for (const auto& entry : bookmarkManager_->bookmarks(DocumentEngine::BookmarkKind::projectFolder)) {
-            try {
-                auto resolution = bookmarks_->resolve(entry.bookmarkData);
-                if (!resolution.isStale) bookmarked.insert(Platform::standardizedPath(resolution.url));
-            } catch (const std::exception&) {
-            }
-        }
-    } catch (const std::exception&) {
-        return {};
-    }
+    forEachIgnoringFailures(storedBookmarks(DocumentEngine::BookmarkKind::projectFolder), [&](const auto& entry) {
+        auto resolution = bookmarks_->resolve(entry.bookmarkData);
+        if (!resolution.isStale) bookmarked.insert(Platform::standardizedPath(resolution.url));
+    });
     std::vector<Path> kept;
     for (const Path& folder : folders)
         if (bookmarked.contains(Platform::standardizedPath(folder))) kept.push_back(folder);

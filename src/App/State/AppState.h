@@ -30,6 +30,8 @@
 #include <vector>
 
 namespace DocumentEngine {
+class BookmarkKind;
+struct BookmarkEntry;
 class BookmarkManager;
 class DocumentStore;
 class TemplateManager;
@@ -441,6 +443,11 @@ private:
     void makeProjectCurrent(ProjectEngine::Project project, const Path& projectFile);
     std::optional<Path> chooseProjectFolder(const QString& message, bool canCreateDirectories, const QString& prompt);
     void showAlert(UserPrompts::Alert::Style style, const QString& message, const QString& information);
+    // The stored bookmarks of the kind; none when the list cannot be read.
+    std::vector<DocumentEngine::BookmarkEntry> storedBookmarks(DocumentEngine::BookmarkKind kind) const;
+    // Runs `action` on each entry; one that fails does not stop the others.
+    static void forEachIgnoringFailures(const std::vector<DocumentEngine::BookmarkEntry>& entries,
+                                        const std::function<void(const DocumentEngine::BookmarkEntry&)>& action);
     // Stores the changed copy of the project and marks the project changed.
     void changeProject(const std::function<void(ProjectEngine::Project&)>& change);
 

@@ -246,27 +246,13 @@ void AppState::bookmarkProjectFolder(const Path& folder) {
 }
 
 void AppState::removeProjectFolderBookmarks() {
-    std::vector<DocumentEngine::BookmarkEntry> entries;
-    try {
-        entries = bookmarkManager_->bookmarks(DocumentEngine::BookmarkKind::projectFolder);
-    } catch (const std::exception&) {
-        return;
-    }
-    for (const auto& entry : entries) {
-        try {
-            bookmarkManager_->removeBookmark(entry.id);
-        } catch (const std::exception&) {
-        }
-    }
+    forEachIgnoringFailures(storedBookmarks(DocumentEngine::BookmarkKind::projectFolder),
+                            [&](const auto& entry) { bookmarkManager_->removeBookmark(entry.id); });
 }
 
 void AppState::reopenLastProject() {
-    std::vector<DocumentEngine::BookmarkEntry> entries;
-    try {
-        entries = bookmarkManager_->bookmarks(DocumentEngine::BookmarkKind::projectFolder);
-    } catch (const std::exception&) {
-        throw ProjectError::noBookmarkFound();
-    }
+    // A list that cannot be read remembers no folder either.
+    auto entries = storedBookmarks(DocumentEngine::BookmarkKind::projectFolder);
     if (entries.empty()) throw ProjectError::noBookmarkFound();
     Path folder = bookmarkManager_->startAccessing(entries.front());
     try {
