@@ -20,7 +20,7 @@ QString encodingLabel(Platform::TextEncoding encoding) {
 
 DocumentTab::DocumentTab(std::shared_ptr<DocumentEngine::Document> document)
     : id_(document->id()), document_(std::move(document)),
-      editorState_(std::make_unique<XMLEditor::EditorState>(QString::fromStdString(document_->text()),
+      editorState_(std::make_shared<XMLEditor::EditorState>(QString::fromStdString(document_->text()),
                                                             encodingLabel(document_->encoding()),
                                                             XMLEditor::EditorConfiguration{})) {
     editorState_->setOnDirtyChange([this](bool dirty) {

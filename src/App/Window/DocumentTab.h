@@ -44,6 +44,8 @@ public:
     const Platform::UUID& id() const { return id_; }
     const std::shared_ptr<DocumentEngine::Document>& document() const { return document_; }
     XMLEditor::EditorState& editorState() const { return *editorState_; }
+    // The same state, for the editor's view controller, which keeps it alive too.
+    const std::shared_ptr<XMLEditor::EditorState>& sharedEditorState() const { return editorState_; }
 
     std::shared_ptr<XMLVimboDocument> nsDocument() const { return nsDocument_.lock(); }
     void setNSDocument(const std::shared_ptr<XMLVimboDocument>& document);
@@ -102,9 +104,8 @@ private:
 
     Platform::UUID id_;
     std::shared_ptr<DocumentEngine::Document> document_;
-    std::unique_ptr<XMLEditor::EditorState> editorState_;
+    std::shared_ptr<XMLEditor::EditorState> editorState_;
     std::weak_ptr<XMLVimboDocument> nsDocument_;
-    // Declared after the editor state, which it refers to, so it goes first.
     std::unique_ptr<XMLEditor::EditorViewController> editorViewController_;
     std::unique_ptr<XSDComposer::ComposerState> composerState_;
     ViewMode viewMode_ = ViewMode::source;

@@ -137,7 +137,7 @@ TEST(DocumentTabTests, InLargeDocumentModeTheTextTypedLastReachesTheDocument) {
     DocumentTab tab(document);
     tab.editorState().updateConfiguration([](auto& configuration) { configuration.isLargeDocument = true; });
     SharedUI::AppTheme theme{SharedUI::SyntaxColorScheme::xcode()};
-    tab.setEditorViewController(std::make_unique<XMLEditor::EditorViewController>(&tab.editorState(), &theme));
+    tab.setEditorViewController(std::make_unique<XMLEditor::EditorViewController>(tab.sharedEditorState(), &theme));
     tab.editorViewController()->view()->resize(400, 200);
     tab.editorViewController()->view()->show();
     QCoreApplication::processEvents();
