@@ -55,9 +55,10 @@ TEST(DialogPromptsTests, TheFolderPanelShowsItsMessageAndPromptAndGivesTheChosen
         prompt = dialog->labelText(QFileDialog::Accept);
         readOnly = dialog->testOption(QFileDialog::ReadOnly);
         dialog->grab().save(QStringLiteral(VIMBO_TEST_OUTPUT "/folder-panel.png"));
-        dialog->setDirectory(QString::fromStdString(scratch.path().string()));
-        dialog->selectFile(QString::fromStdString((scratch / "chosen").string()));
-        static_cast<QDialog*>(dialog)->accept();
+        auto* folder = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(folder);
+        folder->setText(QString::fromStdString((scratch / "chosen").string()));
+        QTest::mouseClick(buttonTitled(dialog, QStringLiteral("Create Project Here")), Qt::LeftButton);
     });
     App::DialogPrompts prompts;
     App::UserPrompts::FolderPanel panel{QString(), true, QStringLiteral("Create Project Here")};
@@ -87,9 +88,8 @@ TEST(DialogPromptsTests, TheSavePanelGivesTheNamedFile) {
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(name);
         EXPECT_EQ(name->text(), QStringLiteral("x.xml"));
-        name->selectAll();
-        QTest::keyClicks(name, QStringLiteral("named.xml"));
-        QTest::keyClick(name, Qt::Key_Return);
+        name->setText(QStringLiteral("named.xml"));
+        QTest::mouseClick(buttonTitled(dialog, QStringLiteral("Save")), Qt::LeftButton);
     });
     App::DialogPrompts prompts;
     auto chosen = prompts.chooseSaveLocation({QString(), QStringLiteral("Save"), QStringLiteral("x.xml"), scratch.path()});
