@@ -78,8 +78,10 @@ public:
         std::shared_ptr<Slots> slots = slots_;
         auto snapshot = slots->entries;
         for (const auto& [id, slot] : snapshot) {
+            // A copy: clang 14 does not let a lambda capture a structured binding.
+            std::uint64_t slotID = id;
             bool stillConnected = std::any_of(slots->entries.begin(), slots->entries.end(),
-                                              [&](const auto& entry) { return entry.first == id; });
+                                              [&](const auto& entry) { return entry.first == slotID; });
             if (stillConnected) (*slot)(args...);
         }
     }
