@@ -104,6 +104,7 @@ public:
 
     // The standard schemas shipped with the application, by schema location, by
     // namespace and by the file name a path ends in. A lookup left empty finds nothing.
+    // The resolution chain calls them from its own threads.
     struct SchemaCatalog {
         std::function<std::optional<Path>(std::string_view)> lookupSchemaLocation;
         std::function<std::optional<Path>(std::string_view)> lookupNamespace;
