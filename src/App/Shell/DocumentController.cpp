@@ -1,5 +1,7 @@
 #include "App/Shell/DocumentController.h"
 
+#include "App/State/StoredPaths.h"
+
 #include "Platform/Paths.h"
 
 #include <algorithm>
@@ -36,9 +38,7 @@ void DocumentController::noteNewRecentDocumentURL(const std::filesystem::path& u
 void DocumentController::clearRecentDocuments() { storeRecentDocuments({}); }
 
 void DocumentController::storeRecentDocuments(const std::vector<std::filesystem::path>& urls) {
-    Platform::DefaultsArray paths;
-    for (const auto& url : urls) paths.emplace_back(url.string());
-    defaults_.set(recentDocumentsKey, std::move(paths));
+    defaults_.set(recentDocumentsKey, storedPaths(urls));
 }
 
 } // namespace App

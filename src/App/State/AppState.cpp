@@ -3,6 +3,7 @@
 #include "App/Shell/AppDelegate.h"
 #include "App/Shell/DocumentController.h"
 #include "App/State/DialogPrompts.h"
+#include "App/State/StoredPaths.h"
 #include "App/Window/DocumentTab.h"
 #include "App/Window/XMLVimboDocument.h"
 
@@ -274,11 +275,7 @@ void AppState::loadRecentProjects() {
     setRecentProjectURLs(recentProjectsWithBookmarkedFolders(folders));
 }
 
-void AppState::saveRecentProjects() {
-    Platform::DefaultsArray paths;
-    for (const Path& url : recentProjectURLs_) paths.emplace_back(url.string());
-    defaults_.set(recentProjectsKey, std::move(paths));
-}
+void AppState::saveRecentProjects() { defaults_.set(recentProjectsKey, storedPaths(recentProjectURLs_)); }
 
 std::vector<AppState::Path> AppState::recentProjectsWithBookmarkedFolders(const std::vector<Path>& folders) const {
     std::set<Path> bookmarked;
@@ -387,8 +384,7 @@ void AppState::setSchemaCacheTTLDays(std::int64_t days) {
 
 void AppState::setUserCatalogPaths(const std::vector<std::string>& paths) {
     assign(userCatalogPaths_, paths, &AppState::userCatalogPathsChanged);
-    Platform::DefaultsArray stored(paths.begin(), paths.end());
-    defaults_.set("userCatalogPaths", std::move(stored));
+    defaults_.set("userCatalogPaths", storedPaths({paths.begin(), paths.end()}));
 }
 
 void AppState::setAutoInsertQuotes(bool value) {

@@ -138,3 +138,24 @@ TEST(RecentListsTests, ClearingTheProjectsStoresAnEmptyList) {
     EXPECT_TRUE(state.recentProjectURLs().empty());
     EXPECT_EQ(fixture.defaults->array("recentProjectURLs"), Platform::DefaultsArray{});
 }
+
+TEST(RecentListsTests, PathsThatAreNotTextStayOutOfTheStoredListsWithoutFailing) {
+    AppFixture fixture;
+    auto& state = fixture.make();
+    // A Latin-1 name: the settings file holds text only.
+    Path latin = fixture.scratch / "caf\xE9";
+    std::filesystem::create_directories(latin);
+    state.addRecentProject(fixture.scratch / "plain");
+    EXPECT_NO_THROW(state.addRecentProject(latin));
+    EXPECT_EQ(state.recentProjectURLs().front(), latin);
+    EXPECT_EQ(storedProjects(*fixture.defaults), (std::vector<std::string>{(fixture.scratch / "plain").string()}));
+
+    Path document = fixture.scratch.write("caf\xE9.xml", "<a/>");
+    EXPECT_NO_THROW(state.openDocument(document));
+    EXPECT_EQ(state.tabs().size(), 1u);
+    EXPECT_TRUE(state.documentController().recentDocumentURLs().empty());
+
+    EXPECT_NO_THROW(state.setUserCatalogPaths({"/ok.xml", "/caf\xE9.xml"}));
+    EXPECT_EQ(state.userCatalogPaths().size(), 2u);
+    EXPECT_EQ(fixture.defaults->array("userCatalogPaths"), (Platform::DefaultsArray{"/ok.xml"}));
+}
