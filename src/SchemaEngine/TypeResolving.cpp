@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <deque>
+#include <unordered_map>
 #include <unordered_set>
 #include <variant>
 
@@ -25,11 +26,16 @@ using BaseNames = std::unordered_set<std::string_view>;
 
 // Gathers the element declarations of a content model, flattening group references
 // and nested compositors. It works from an explicit stack, so neither long derivation
-// chains nor long chains of groups can exhaust the call stack. The base names and
-// group declarations entered along the current path are left again when their part of
-// the walk is done, so each branch sees only its own path: a base type or group that
-// is already on the path is not followed again, which ends derivation and group
-// cycles.
+// chains nor long chains of groups can exhaust the call stack. The base names entered
+// along the current path are left again when their part of the walk is done, so a
+// base type already on the path is not followed again, which ends derivation cycles.
+//
+// Each group is expanded once per walk. A group reached again (beside itself, or
+// inside itself) adds no second copy of its elements: groups that reference the next
+// one twice would otherwise make the list, and the work, double with every level. What
+// such a repeated reach can still change is how often the elements may occur: when it
+// sits in a repeating compositor, the elements the group listed the first time take
+// the looser of their bound and the compositor's.
 class ElementWalk {
 public:
     ElementWalk(const TypeResolving& resolver, InheritanceOrder order, BaseNames bases = {})
@@ -50,10 +56,20 @@ private:
     struct WalkParticle { const XSDParticle* particle; };
     struct FollowBase { const std::string* base; };
     struct LeaveBase { std::string_view localPart; };
-    struct LeaveGroup { const void* group; };
-    // Ends a nested compositor whose elements start at `start` of the output.
-    struct CloseCompositor { std::size_t start; XSDOccurrence maxOccurs; };
+    struct LeaveGroup { std::size_t group; };
+    // Ends a nested compositor whose elements start at `start` of the output and whose
+    // repeated group reaches start at `repeatsStart` of repeatedReaches_.
+    struct CloseCompositor { std::size_t start; std::size_t repeatsStart; XSDOccurrence maxOccurs; };
     using Step = std::variant<WalkContent, WalkParticle, FollowBase, LeaveBase, LeaveGroup, CloseCompositor>;
+
+    // One group's first expansion: its elements are elements_[start, end), and the
+    // groups it reached again while it was being expanded contributed elements listed
+    // elsewhere.
+    struct Expansion {
+        std::size_t start;
+        std::optional<std::size_t> end; // absent while the group is being expanded
+        std::vector<std::size_t> repeatsInside;
+    };
 
     std::vector<XSDElement> run() {
         while (!steps_.empty()) {
@@ -110,7 +126,7 @@ private:
         case XSDParticle::Kind::sequence:
         case XSDParticle::Kind::choice: {
             const auto& compositor = *particle.asCompositor();
-            steps_.push_back(CloseCompositor{elements_.size(), compositor.maxOccurs});
+            steps_.push_back(CloseCompositor{elements_.size(), repeatedReaches_.size(), compositor.maxOccurs});
             pushParticles(compositor.particles);
             break;
         }
@@ -119,16 +135,23 @@ private:
         }
     }
 
-    // A group is known on the path by its declaration, not its name, so groups of
-    // different namespaces that share a local name are told apart. Its occurrence
-    // bounds are not applied to what it contributes.
+    // A group is known by its declaration, not its name, so groups of different
+    // namespaces that share a local name are told apart. Its occurrence bounds are not
+    // applied to what it contributes.
     void enterGroup(const std::string& ref) {
         auto found = resolver_.group(ref);
         if (!found) return;
+        const void* identity = declarationIdentity(found->content);
+        const auto [entry, isNew] = expansionOf_.try_emplace(identity, expansions_.size());
+        if (!isNew) {
+            repeatedReaches_.push_back(entry->second);
+            if (!openGroups_.empty()) expansions_[openGroups_.back()].repeatsInside.push_back(entry->second);
+            return;
+        }
         const XSDGroup& group = heldGroups_.emplace_back(std::move(*found));
-        const void* identity = declarationIdentity(group.content);
-        if (!groups_.insert(identity).second) return;
-        steps_.push_back(LeaveGroup{identity});
+        expansions_.push_back(Expansion{elements_.size(), std::nullopt, {}});
+        openGroups_.push_back(entry->second);
+        steps_.push_back(LeaveGroup{entry->second});
         steps_.push_back(WalkContent{&group.content});
     }
 
@@ -140,7 +163,10 @@ private:
     }
 
     void perform(const LeaveBase& step) { bases_.erase(step.localPart); }
-    void perform(const LeaveGroup& step) { groups_.erase(step.group); }
+    void perform(const LeaveGroup& step) {
+        expansions_[step.group].end = elements_.size();
+        openGroups_.pop_back();
+    }
 
     // A compositor that may repeat lets every element inside it repeat as often; its
     // minOccurs is never applied.
@@ -148,14 +174,41 @@ private:
         const auto bound = step.maxOccurs.bound();
         if (bound && *bound <= 1) return;
         for (std::size_t i = step.start; i < elements_.size(); ++i) elements_[i].maxOccurs = step.maxOccurs;
+        for (std::size_t i = step.repeatsStart; i < repeatedReaches_.size(); ++i)
+            loosen(repeatedReaches_[i], step.maxOccurs);
+    }
+
+    // The elements a group listed, and those of the groups it reached again, may occur
+    // as often as `maxOccurs` allows when that is more than they already may.
+    void loosen(std::size_t group, XSDOccurrence maxOccurs) {
+        std::unordered_set<std::size_t> seen;
+        std::vector<std::size_t> pending{group};
+        while (!pending.empty()) {
+            const std::size_t current = pending.back();
+            pending.pop_back();
+            if (!seen.insert(current).second) continue;
+            const Expansion& expansion = expansions_[current];
+            for (std::size_t i = expansion.start; i < expansion.end.value_or(elements_.size()); ++i)
+                elements_[i].maxOccurs = looser(elements_[i].maxOccurs, maxOccurs);
+            pending.insert(pending.end(), expansion.repeatsInside.begin(), expansion.repeatsInside.end());
+        }
+    }
+
+    static XSDOccurrence looser(XSDOccurrence a, XSDOccurrence b) {
+        if (a.isUnbounded() || b.isUnbounded()) return XSDOccurrence::unbounded();
+        return *a.bound() >= *b.bound() ? a : b;
     }
 
     const TypeResolving& resolver_;
     InheritanceOrder order_;
     BaseNames bases_;
-    std::unordered_set<const void*> groups_;
     std::vector<Step> steps_;
     std::vector<XSDElement> elements_;
+    std::unordered_map<const void*, std::size_t> expansionOf_;
+    std::vector<Expansion> expansions_;
+    std::vector<std::size_t> openGroups_;
+    // Every reach of an already expanded group, in walk order.
+    std::vector<std::size_t> repeatedReaches_;
     // Looked-up records stay alive for the whole walk: the steps point into them.
     std::deque<XSDType> heldTypes_;
     std::deque<XSDGroup> heldGroups_;

@@ -53,9 +53,12 @@ public:
     std::optional<XMLApiKit::XSDElement> elementAtPath(const std::vector<std::string>& path) const;
 
     // The element declarations that may appear inside the element, in schema order
-    // with duplicates kept. Element references are listed as written (their `name` is
-    // the `ref` text). A nested compositor that may repeat lends its maxOccurs to the
-    // elements inside it. For a derived type the type's own elements come first, then
+    // with duplicates kept, except that a group lists its elements once per call
+    // however often it is referenced (so the answer grows with the schema, not with
+    // the number of paths through its groups). Element references are listed as
+    // written (their `name` is the `ref` text). A nested compositor that may repeat
+    // lends its maxOccurs to the elements inside it, also to those of a group it
+    // references again. For a derived type the type's own elements come first, then
     // those of its base, nearest base first.
     std::vector<XMLApiKit::XSDElement> childElements(const XMLApiKit::XSDElement& element) const;
     std::vector<XMLApiKit::XSDElement> childElements(const XMLApiKit::XSDComplexType& type) const;

@@ -178,11 +178,82 @@ TEST(TypeResolvingElements, GroupsThatReferToThemselvesEnd) {
   <xs:complexType name="T2"><xs:sequence><xs:group ref="ping"/><xs:group ref="twice"/></xs:sequence>
   </xs:complexType>)");
     EXPECT_EQ(namesOf(resolver.childElements(namedComplexType(resolver, "T1"))), (std::vector<std::string>{"s"}));
-    // A group on the current path is not entered again; the same group beside itself is.
+    // A group on the current path is not entered again, nor is one beside itself.
     EXPECT_EQ(namesOf(resolver.childElements(namedComplexType(resolver, "T2"))),
-              (std::vector<std::string>{"ping", "pong", "leaf", "leaf"}));
-    EXPECT_EQ(shapeOf(resolver.contentModel(elementOfType("T2"))),
-              (ModelShape{Kind::all, {"ping", "pong", "leaf", "leaf"}}));
+              (std::vector<std::string>{"ping", "pong", "leaf"}));
+    EXPECT_EQ(shapeOf(resolver.contentModel(elementOfType("T2"))), (ModelShape{Kind::all, {"ping", "pong", "leaf"}}));
+}
+
+namespace {
+
+// Groups g0 … g(levels-1), each referencing the next twice; the last references
+// "leaf". Every element under g0 is reached along 2^levels paths.
+std::string doublingGroups(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) {
+        const std::string next = i + 1 == levels ? "leaf" : "g" + std::to_string(i + 1);
+        text += "<xs:group name=\"g" + std::to_string(i) + "\"><xs:sequence><xs:group ref=\"" + next +
+                "\"/><xs:choice><xs:group ref=\"" + next + "\"/></xs:choice></xs:sequence></xs:group>";
+    }
+    return text + R"(<xs:group name="leaf"><xs:sequence><xs:element name="x"/><xs:element name="y"/></xs:sequence>
+        </xs:group>)";
+}
+
+} // namespace
+
+TEST(TypeResolvingElements, AGroupReachedAlongManyPathsIsListedOnce) {
+    // 2^16 paths: before each group was expanded once per path, 131,072 elements.
+    auto resolver = resolverOf(doublingGroups(16) + R"(<xs:complexType name="T"><xs:sequence><xs:group ref="g0"/>
+        <xs:element name="z"/></xs:sequence></xs:complexType>
+        <xs:element name="root" type="T"/>)");
+    EXPECT_EQ(namesOf(resolver.childElements(namedComplexType(resolver, "T"))),
+              (std::vector<std::string>{"x", "y", "z"}));
+    EXPECT_EQ(shapeOf(resolver.contentModel(elementOfType("T"))), (ModelShape{Kind::all, {"x", "y", "z"}}));
+    EXPECT_EQ(resolver.elementAtPath({"root", "y"})->name, "y");
+    EXPECT_EQ(resolver.findElement("y")->name, "y");
+
+    // 2^200 paths: answered at once when each group is expanded once.
+    auto deep = resolverOf(doublingGroups(200) + R"(<xs:element name="root"><xs:complexType><xs:choice>
+        <xs:group ref="g0"/></xs:choice></xs:complexType></xs:element>)");
+    EXPECT_EQ(namesOf(deep.childElements(*deep.element("root"))), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(deep.findElement("y")->name, "y");
+}
+
+TEST(TypeResolvingElements, AGroupReachedAgainInARepeatingCompositorLetsItsElementsRepeat) {
+    struct Case {
+        const char* content;
+        std::vector<XSDOccurrence> expected; // of g1, g2 and h (when listed)
+    };
+    const auto unbounded = XSDOccurrence::unbounded();
+    const auto bounded = XSDOccurrence::bounded;
+    const Case cases[] = {
+        // Listed once, where first reached; the later reach lends its compositor's bound.
+        {R"(<xs:group ref="g"/><xs:sequence maxOccurs="unbounded"><xs:group ref="g"/></xs:sequence>)",
+         {unbounded, unbounded}},
+        {R"(<xs:group ref="g"/><xs:choice maxOccurs="3"><xs:group ref="g"/></xs:choice>)", {bounded(3), bounded(7)}},
+        // A reach in a compositor that does not repeat changes nothing.
+        {R"(<xs:group ref="g"/><xs:sequence><xs:group ref="g"/></xs:sequence>)", {bounded(1), bounded(7)}},
+        // The looser bound of the two reaches wins.
+        {R"(<xs:choice maxOccurs="unbounded"><xs:group ref="g"/></xs:choice>
+            <xs:choice maxOccurs="2"><xs:group ref="g"/></xs:choice>)", {unbounded, unbounded}},
+        // Through another group that holds the repeated reach: h lists only its own
+        // element the first time, and its reach of g is loosened with it.
+        {R"(<xs:group ref="h"/><xs:sequence maxOccurs="5"><xs:group ref="h"/></xs:sequence>)",
+         {bounded(5), bounded(7), bounded(5)}},
+        // A group inside itself, in a repeating compositor.
+        {R"(<xs:group ref="self"/>)", {unbounded, unbounded}},
+    };
+    for (const auto& c : cases) {
+        auto resolver = resolverOf(R"(<xs:group name="g"><xs:sequence><xs:element name="g1"/>
+            <xs:element name="g2" maxOccurs="7"/></xs:sequence></xs:group>
+            <xs:group name="h"><xs:sequence><xs:group ref="g"/><xs:element name="h"/></xs:sequence></xs:group>
+            <xs:group name="self"><xs:sequence><xs:element name="g1"/><xs:element name="g2"/>
+              <xs:sequence maxOccurs="unbounded"><xs:group ref="self"/></xs:sequence></xs:sequence></xs:group>
+            <xs:complexType name="T"><xs:sequence>)" + std::string(c.content) + "</xs:sequence></xs:complexType>");
+        std::vector<XSDOccurrence> bounds;
+        for (const auto& child : resolver.childElements(namedComplexType(resolver, "T"))) bounds.push_back(child.maxOccurs);
+        EXPECT_EQ(bounds, c.expected) << c.content;
+    }
 }
 
 TEST(TypeResolvingElements, ReferencesUseTheGlobalDeclarationUnlessTheyHaveATypeOfTheirOwn) {
