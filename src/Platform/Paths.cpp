@@ -3,7 +3,9 @@
 namespace Platform {
 
 std::filesystem::path standardizedPath(const std::filesystem::path& path) {
-    auto standardized = std::filesystem::absolute(path).lexically_normal();
+    // The empty path is the folder a bare file name lies in (its parent_path), which
+    // the working folder stands for here as for any relative path.
+    auto standardized = std::filesystem::absolute(path.empty() ? "." : path).lexically_normal();
     if (!standardized.has_filename() && standardized != standardized.root_path())
         standardized = standardized.parent_path();
     return standardized;

@@ -6,7 +6,7 @@
 namespace Platform {
 
 // Absolute (against the working folder), with "." and ".." resolved lexically and no
-// trailing separator. Symbolic links are not followed: two spellings of one path
+// trailing separator; the empty path is the working folder. Symbolic links are not followed: two spellings of one path
 // standardize alike, a link and its target do not.
 std::filesystem::path standardizedPath(const std::filesystem::path& path);
 

@@ -16,6 +16,9 @@ TEST(Paths, StandardizesLexically) {
     };
     for (const auto& c : cases) EXPECT_EQ(standardizedPath(c.path), c.standardized) << c.path;
     EXPECT_EQ(standardizedPath("rel/../f.xml"), std::filesystem::current_path() / "f.xml");
+    // The folder of a bare file name.
+    EXPECT_EQ(standardizedPath(std::filesystem::path("f.xml").parent_path()), std::filesystem::current_path());
+    EXPECT_EQ(folderURL(""), folderURL(std::filesystem::current_path()));
 }
 
 TEST(Paths, ContainmentComparesWholeComponents) {

@@ -187,6 +187,17 @@ TEST(SchemaImportResolver, LocationsAreReferencesAgainstTheSchemaThatNamesThem) 
     EXPECT_EQ(resolution.log.size(), 2u);
 }
 
+TEST(SchemaImportResolver, AnEmptyBaseFolderIsTheWorkingFolder) {
+    // The folder of a schema given by its bare file name.
+    MemoryFiles files;
+    const auto here = fs::current_path();
+    files.files[(here / "a.xsd").native()] = schemaText("urn:a", "");
+    auto resolution = resolve(schemaText("urn:p", importOf("urn:a", "a.xsd")), files, fs::path("p.xsd").parent_path());
+    EXPECT_EQ(files.requested, Names{Platform::fileURL(here / "a.xsd")});
+    EXPECT_EQ(resolution.ids(), Names{"urn:a"});
+    EXPECT_TRUE(resolution.log.empty());
+}
+
 TEST(SchemaImportResolver, AFileThatCannotBeReadOrParsedIsLoggedAndSkipped) {
     MemoryFiles files;
     files.files["/base/broken.xsd"] = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>";
