@@ -1,8 +1,5 @@
 #include "SchemaEngine/SchemaLocation.h"
 
-#include "Platform/FileIO.h"
-#include "Platform/FileURL.h"
-#include "Platform/Paths.h"
 #include "Platform/URIReference.h"
 
 namespace SchemaEngine {
@@ -18,12 +15,6 @@ std::optional<std::string> schemaLocationURL(std::string_view location, const st
         base = reference; // an absolute reference is read against itself
     }
     return reference->resolved(*base).text();
-}
-
-std::optional<std::filesystem::path> existingSchemaFile(std::string_view url) {
-    auto path = Platform::filePath(url);
-    if (!path || !Platform::isRegularFile(*path)) return std::nullopt;
-    return Platform::standardizedPath(*path);
 }
 
 } // namespace SchemaEngine

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +15,5 @@ namespace SchemaEngine {
 // for one that is no URI reference even so, and for a relative one without a base
 // that has a scheme.
 std::optional<std::string> schemaLocationURL(std::string_view location, const std::optional<std::string>& baseURL);
-
-// The schema file that a URL names: the path of a local file URL, standardized,
-// when a regular file (or a link to one) is there. Nothing for other URLs, for
-// folders and for paths where nothing is.
-std::optional<std::filesystem::path> existingSchemaFile(std::string_view url);
 
 } // namespace SchemaEngine

@@ -5,6 +5,7 @@
 
 #include "Platform/FileIO.h"
 #include "Platform/FileURL.h"
+#include "Platform/Paths.h"
 #include "Platform/URIReference.h"
 
 namespace SchemaEngine {
@@ -21,30 +22,54 @@ SchemaResolutionChain::SchemaResolutionChain(std::optional<XMLCatalogResolver> c
 
 SchemaResolutionChain::ResolveResult SchemaResolutionChain::resolve(std::string_view location,
                                                                     const std::optional<fs::path>& baseFolder) const {
-    if (auto local = resolveLocalFile(location, baseFolder)) return *local;
-    if (auto catalog = resolveViaCatalog(location)) return *catalog;
+    std::optional<SandboxRefused> refused;
+    // A refused file is kept for the end: a later source may still know the location.
+    auto answered = [&refused](std::optional<ResolveResult> result) {
+        if (!result) return false;
+        if (const auto* refusal = std::get_if<SandboxRefused>(&*result)) {
+            if (!refused) refused = *refusal;
+            return false;
+        }
+        return true;
+    };
+    if (auto local = resolveLocalFile(location, baseFolder); answered(local)) return *local;
+    if (auto catalog = resolveViaCatalog(location); answered(catalog)) return *catalog;
     if (auto builtIn = builtInLookup_ ? builtInLookup_(location) : std::nullopt) {
         logger_.debug("Resolved via built-in: " + std::string(location));
         return Resolved{*builtIn};
     }
-    return resolveRemote(location);
+    auto remote = resolveRemote(location);
+    if (refused && std::holds_alternative<NotFound>(remote)) return *refused;
+    return remote;
 }
 
 std::optional<SchemaResolutionChain::ResolveResult>
 SchemaResolutionChain::resolveLocalFile(std::string_view location, const std::optional<fs::path>& baseFolder) const {
     auto url = schemaLocationURL(location, baseFolder ? std::optional(Platform::folderURL(*baseFolder)) : std::nullopt);
-    auto file = url ? existingSchemaFile(*url) : std::nullopt;
-    if (!file) return std::nullopt;
-    logger_.debug("Resolved via local file: " + std::string(location));
-    return Resolved{*file};
+    auto path = url ? Platform::filePath(*url) : std::nullopt;
+    if (!path) return std::nullopt;
+    return answerForFile(location, *path, "local file");
 }
 
 std::optional<SchemaResolutionChain::ResolveResult>
 SchemaResolutionChain::resolveViaCatalog(std::string_view location) const {
     auto file = catalogResolver_ ? catalogResolver_->resolve(location) : std::nullopt;
-    if (!file || !Platform::isRegularFile(*file)) return std::nullopt;
-    logger_.debug("Resolved via catalog: " + std::string(location));
-    return Resolved{*file};
+    if (!file) return std::nullopt;
+    return answerForFile(location, *file, "catalog");
+}
+
+// The sandbox is asked before the file system, so that nothing outside it is
+// confirmed to exist, not even by a different answer.
+std::optional<SchemaResolutionChain::ResolveResult>
+SchemaResolutionChain::answerForFile(std::string_view location, const fs::path& file, std::string_view source) const {
+    const fs::path standardized = Platform::standardizedPath(file);
+    if (!sandbox_.canRead(standardized)) {
+        logger_.debug("Sandbox: cannot access " + standardized.string() + " for " + std::string(location));
+        return SandboxRefused{standardized};
+    }
+    if (!Platform::isRegularFile(standardized)) return std::nullopt;
+    logger_.debug("Resolved via " + std::string(source) + ": " + std::string(location));
+    return Resolved{standardized};
 }
 
 SchemaResolutionChain::ResolveResult SchemaResolutionChain::resolveRemote(std::string_view location) const {
@@ -77,7 +102,7 @@ SchemaResolutionChain::ResolveResult SchemaResolutionChain::resolveRemote(std::s
 
 std::optional<fs::path> SchemaResolutionChain::catalogURL(std::string_view text) const {
     if (auto file = catalogResolver_ ? catalogResolver_->resolve(text) : std::nullopt)
-        if (Platform::isRegularFile(*file)) return file;
+        if (sandbox_.canRead(*file) && Platform::isRegularFile(*file)) return file;
     return builtInLookup_ ? builtInLookup_(text) : std::nullopt;
 }
 

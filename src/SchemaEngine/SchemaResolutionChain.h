@@ -44,7 +44,14 @@ public:
     struct NotFound {};
     // An http or https location, downloads are off and the cache holds no copy.
     struct DownloadDisabled {};
-    using ResolveResult = std::variant<Resolved, DownloadFailed, NotFound, DownloadDisabled>;
+    // No source gave a schema the program may read, and this file is where the
+    // location or a catalog entry points, outside what the sandbox grants. Whether
+    // anything is there was not looked at, so the answer is the same for a file
+    // that exists and one that does not; granting its folder may help.
+    struct SandboxRefused {
+        std::filesystem::path path;
+    };
+    using ResolveResult = std::variant<Resolved, DownloadFailed, NotFound, DownloadDisabled, SandboxRefused>;
 
     // `sandbox` decides which referenced files may be read; `logSink` stands in for
     // the system log in tests.
@@ -54,21 +61,28 @@ public:
                           Platform::Logger::Sink logSink = {});
 
     // The first answer of the four sources; never fails. `baseFolder` is the folder
-    // of the referring document, absent for a document that has no file.
+    // of the referring document, absent for a document that has no file (an empty
+    // path is the working folder, as for any relative path). A file the sandbox
+    // does not let the program read is never looked at: the chain goes on with the
+    // next source, and answers SandboxRefused with the first such file only where it
+    // would otherwise answer NotFound.
     ResolveResult resolve(std::string_view location, const std::optional<std::filesystem::path>& baseFolder) const;
 
     // The location read as a URI reference against the base folder, when that names
-    // a regular file. Without a base only a location with a scheme ("file:…") can.
+    // a regular file; SandboxRefused, without looking, for a path outside the
+    // sandbox. Without a base only a location with a scheme ("file:…") can.
     std::optional<ResolveResult> resolveLocalFile(std::string_view location,
                                                   const std::optional<std::filesystem::path>& baseFolder) const;
-    // The catalogs' file for the location, when it is a regular file.
+    // The catalogs' file for the location, when it is a regular file; SandboxRefused,
+    // without looking, for a file outside the sandbox.
     std::optional<ResolveResult> resolveViaCatalog(std::string_view location) const;
     // An http or https location through the cache: a fresh copy or a download, or,
     // with downloads off, any copy the cache holds, however old.
     ResolveResult resolveRemote(std::string_view location) const;
 
-    // The catalogs' file for a namespace or location when it is a regular file, else
-    // the built-in lookup's answer. Writes nothing to the log.
+    // The catalogs' file for a namespace or location when the sandbox lets the
+    // program read it and it is a regular file, else the built-in lookup's answer.
+    // Writes nothing to the log.
     std::optional<std::filesystem::path> catalogURL(std::string_view text) const;
 
     // The bytes of the schema at a URL (a "file:" URL, or http or https), for the
@@ -87,6 +101,11 @@ public:
     bool remoteDownloadEnabled() const { return remoteDownloadEnabled_; }
 
 private:
+    // Resolved when the sandbox lets the program read the file and it is a regular
+    // file, SandboxRefused when the sandbox does not, nothing otherwise.
+    std::optional<ResolveResult> answerForFile(std::string_view location, const std::filesystem::path& file,
+                                               std::string_view source) const;
+
     std::optional<XMLCatalogResolver> catalogResolver_;
     std::shared_ptr<SchemaCacheManager> cacheManager_;
     bool remoteDownloadEnabled_;

@@ -1,14 +1,10 @@
 #include "SchemaEngine/SchemaLocation.h"
 
-#include "Support/ScratchFolder.h"
-
 #include "Platform/FileURL.h"
 
 #include <gtest/gtest.h>
 
 using namespace SchemaEngine;
-using vimbo_test::ScratchFolder;
-namespace fs = std::filesystem;
 
 TEST(SchemaLocation, IsAReferenceReadAgainstTheURLOfItsHolder) {
     struct Case {
@@ -35,25 +31,4 @@ TEST(SchemaLocation, IsAReferenceReadAgainstTheURLOfItsHolder) {
         {"50%.xsd", "file:///p/", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(schemaLocationURL(c.location, c.base), c.url) << "'" << c.location << "'";
-}
-
-TEST(SchemaLocation, AFileURLNamesASchemaOnlyWhereARegularFileIs) {
-    ScratchFolder root;
-    auto file = root.write("a b/types.xsd", "schema");
-    fs::create_directory(root / "folder.xsd");
-    fs::create_symlink(file, root / "link.xsd");
-    struct Case {
-        std::string url;
-        std::optional<fs::path> file;
-    } cases[] = {
-        {Platform::fileURL(file), file},
-        {Platform::fileURL(root / "a b/../a b/types.xsd"), file},
-        {Platform::fileURL(root / "link.xsd"), root / "link.xsd"},
-        {Platform::fileURL(root / "folder.xsd"), std::nullopt},
-        {Platform::folderURL(root / "a b"), std::nullopt},
-        {Platform::fileURL(root / "missing.xsd"), std::nullopt},
-        {"file://elsewhere" + file.string(), std::nullopt},
-        {"http://h/types.xsd", std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(existingSchemaFile(c.url), c.file) << c.url;
 }

@@ -33,6 +33,7 @@ std::string describe(const Chain::ResolveResult& result) {
     if (auto resolved = std::get_if<Chain::Resolved>(&result)) return "resolved " + resolved->url.string();
     if (auto failed = std::get_if<Chain::DownloadFailed>(&result)) return "downloadFailed " + failed->description;
     if (std::holds_alternative<Chain::NotFound>(result)) return "notFound";
+    if (auto refused = std::get_if<Chain::SandboxRefused>(&result)) return "sandboxRefused " + refused->path.string();
     return "downloadDisabled";
 }
 
@@ -180,6 +181,55 @@ TEST_F(ChainFixture, ALocationIsAReferenceReadAgainstTheDocumentsFolderAndMustNa
     for (const auto& c : cases)
         EXPECT_EQ(describe(plain.resolve(c.location, c.base)), c.result)
             << "'" << c.location << "' in " << (c.base ? c.base->string() : "no folder");
+}
+
+TEST_F(ChainFixture, AnEmptyDocumentFolderIsTheWorkingFolder) {
+    // The folder of a document given by its bare file name.
+    struct InFolder {
+        fs::path before = fs::current_path();
+        explicit InFolder(const fs::path& folder) { fs::current_path(folder); }
+        ~InFolder() { fs::current_path(before); }
+    } inDocuments(documents());
+    auto plain = chain(false, false, cache());
+    const auto base = fs::path("doc.xml").parent_path();
+    EXPECT_EQ(describe(plain.resolve("types.xsd", base)), resolved(documents() / "types.xsd"));
+    EXPECT_EQ(describe(plain.resolve("missing.xsd", base)), "notFound");
+}
+
+TEST_F(ChainFixture, AFileOutsideTheSandboxIsNeverConfirmedToExist) {
+    ScratchFolder outside; // not granted to the sandbox
+    const auto secret = outside.write("secret.xsd", "secret");
+    const auto ghost = outside.path() / "ghost.xsd"; // nothing there
+    outside.write("types.xsd", "outside");
+    root.write("catalog/catalog.xml", "<catalog>"
+                                      "<uri name=\"secret.xsd\" uri=\"" + Platform::fileURL(secret) + "\"/>"
+                                      "<uri name=\"ghost.xsd\" uri=\"" + Platform::fileURL(ghost) + "\"/>"
+                                      "<uri name=\"types.xsd\" uri=\"types.xsd\"/>"
+                                      "</catalog>");
+    auto catalogs = chain(true, false, cache());
+    struct Case {
+        std::string location;
+        std::optional<fs::path> base;
+        std::string result;
+    } cases[] = {
+        // A catalog entry and a local path outside: the same answer whether or not a file is there.
+        {"secret.xsd", std::nullopt, "sandboxRefused " + secret.string()},
+        {"ghost.xsd", std::nullopt, "sandboxRefused " + ghost.string()},
+        {secret.string(), documents(), "sandboxRefused " + secret.string()},
+        {ghost.string(), documents(), "sandboxRefused " + ghost.string()},
+        {"/etc/passwd", documents(), "sandboxRefused /etc/passwd"},
+        {"../../../../../../../../etc/passwd", documents(), "sandboxRefused /etc/passwd"},
+        {"secret.xsd", outside.path(), "sandboxRefused " + secret.string()},
+        // A later source that knows the location still answers.
+        {"types.xsd", outside.path(), resolved(root / "catalog/types.xsd")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(describe(catalogs.resolve(c.location, c.base)), c.result) << c.location;
+    for (const auto& line : log.lines())
+        EXPECT_TRUE(!line.starts_with("debug: Resolved") || line.ends_with("types.xsd")) << line;
+
+    EXPECT_EQ(catalogs.catalogURL("secret.xsd"), std::nullopt);
+    EXPECT_EQ(catalogs.catalogURL("ghost.xsd"), std::nullopt);
 }
 
 TEST_F(ChainFixture, ACatalogEntryCountsOnlyWhenItsFileIsThere) {
