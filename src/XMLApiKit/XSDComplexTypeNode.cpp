@@ -1,7 +1,5 @@
 #include "XMLApiKit/XSDComplexTypeNode.h"
 
-#include "XMLApiKit/XSDElementNode.h"
-
 namespace XMLApiKit {
 
 namespace {
@@ -63,29 +61,20 @@ void XSDComplexTypeNode::setDerivation(DerivationKind kind, std::string base) {
         makeXSDElement(childName(keywordText(kind)), StringDictionary{{"base", std::move(base)}}, std::move(kept))));
 }
 
-XMLElementRef XSDComplexTypeNode::sequenceElement() const {
-    return firstChildNamed(contentContainer(), childName("sequence"));
+XMLElementRef XSDComplexTypeNode::compositorElement(XSDCompositorKind kind) const {
+    return firstChildNamed(contentContainer(), childName(keywordText(kind)));
 }
 
-XMLElementRef XSDComplexTypeNode::choiceElement() const {
-    return firstChildNamed(contentContainer(), childName("choice"));
-}
-
-XMLElementRef XSDComplexTypeNode::compositor(std::string_view localName) {
-    auto derived = derivation();
-    // Simple content has no particles, and a content element without derivation is
-    // the type's model already: neither gets a compositor beside it.
-    bool mayAdd = derived ? derived->content == ContentKind::complexContent : !contentKind();
-    if (!mayAdd) return firstChildNamed(contentContainer(), childName(localName));
-    return findOrAddCompositor(contentContainer(), prefix(), localName);
-}
-
-void XSDComplexTypeNode::appendToSequence(const XSDElementNode& node) {
-    appendToCompositor(compositor("sequence").get(), node.element());
-}
-
-void XSDComplexTypeNode::appendToChoice(const XSDElementNode& node) {
-    appendToCompositor(compositor("choice").get(), node.element());
+CompositorEdit XSDComplexTypeNode::addCompositor(XSDCompositorKind kind) {
+    using Refusal = CompositorEdit::Refusal;
+    if (auto derived = derivation()) {
+        if (derived->content == ContentKind::simpleContent) return CompositorEdit::refused(Refusal::simpleContent, place(kind));
+    } else if (auto content = contentKind()) {
+        // A content element without derivation is the type's model already.
+        return CompositorEdit::refused(
+            *content == ContentKind::simpleContent ? Refusal::simpleContent : Refusal::noDerivation, place(kind));
+    }
+    return findOrAddCompositor(contentContainer(), prefix(), place(kind));
 }
 
 } // namespace XMLApiKit

@@ -2,6 +2,7 @@
 
 #include "XMLApiKit/XMLSchema.h"
 #include "XMLApiKit/XSDAttributeNode.h"
+#include "XMLApiKit/XSDCompositorOperations.h"
 #include "XMLApiKit/XSDNodeSupport.h"
 
 namespace XMLApiKit {
@@ -9,14 +10,17 @@ namespace XMLApiKit {
 class XSDElementNode;
 
 // One complex type definition ("complexType": global or inline), read and changed
-// in place: its flags, its content kind and derivation, and the sequence and choice
-// compositors that hold its particles.
+// in place: its flags, its content kind and derivation, and the compositor (sequence,
+// choice or all) that holds its particles (XSDCompositorOperations).
 //
-// A derived type keeps its compositors in its derivation element (the extension or
+// A derived type keeps its compositor in its derivation element (the extension or
 // restriction of its complexContent, else of its simpleContent); any other type in
 // the type element itself. That element is the content container.
-class XSDComplexTypeNode : public XSDComponentNode<XSDComplexTypeNode> {
+class XSDComplexTypeNode : public XSDComponentNode<XSDComplexTypeNode>,
+                           public XSDCompositorOperations<XSDComplexTypeNode> {
 public:
+    static constexpr std::string_view compositorContainer = "type";
+
     enum class ContentKind { complexContent, simpleContent };
     enum class DerivationKind { extension, restriction };
 
@@ -42,32 +46,13 @@ public:
     // content element is left alone.
     void setDerivation(DerivationKind kind, std::string base);
 
-    // The first compositor of each kind in the content container.
-    XMLElementRef sequenceElement() const;
-    XMLElementRef choiceElement() const;
-    // Their element children; absent without the compositor.
-    std::optional<std::vector<XMLElementRef>> sequenceChildren() const { return compositorElements(sequenceElement()); }
-    std::optional<std::vector<XMLElementRef>> choiceChildren() const { return compositorElements(choiceElement()); }
-
+    // The first compositor of that kind in the content container, or null.
+    XMLElementRef compositorElement(XSDCompositorKind kind) const;
     // The compositor of that kind, made when the type has no content model yet (it
-    // goes before the attribute declarations). A type never gets two models: when it
-    // already has another compositor or a group reference, or has simple content,
-    // nothing is made and the result is null.
-    XMLElementRef addSequence() { return compositor("sequence"); }
-    XMLElementRef addChoice() { return compositor("choice"); }
-
-    // Compositor edits; appending makes the compositor as above, the others change
-    // nothing without it.
-    void appendToSequence(const XSDElementNode& node);
-    void removeFromSequence(const XMLElementRef& element) { removeFromCompositor(sequenceElement().get(), element.get()); }
-    void setSequenceElements(const std::vector<XMLElementRef>& elements) {
-        setCompositorElements(sequenceElement().get(), elements);
-    }
-    void appendToChoice(const XSDElementNode& node);
-    void removeFromChoice(const XMLElementRef& element) { removeFromCompositor(choiceElement().get(), element.get()); }
-    void setChoiceElements(const std::vector<XMLElementRef>& elements) {
-        setCompositorElements(choiceElement().get(), elements);
-    }
+    // goes before the attribute declarations). A type never gets two models: one that
+    // already has another compositor or a group reference, has simple content, or
+    // has complex content without a derivation is refused.
+    CompositorEdit addCompositor(XSDCompositorKind kind);
 
     // The attribute declarations written directly in the type element.
     std::vector<XSDAttributeNode> attributes() const { return wrappedChildren<XSDAttributeNode>("attribute"); }
@@ -80,7 +65,6 @@ private:
     };
     std::optional<Derivation> derivation() const;
     XMLElement& contentContainer() const;
-    XMLElementRef compositor(std::string_view localName);
 };
 
 namespace detail {

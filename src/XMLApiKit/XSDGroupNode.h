@@ -1,29 +1,29 @@
 #pragma once
 
+#include "XMLApiKit/XSDCompositorOperations.h"
 #include "XMLApiKit/XSDNodeSupport.h"
 
 namespace XMLApiKit {
 
-class XSDElementNode;
-
-// One model group definition ("group"), read and changed in place. Only its
-// sequence is offered; a group with a choice or all keeps it and gets no sequence.
-class XSDGroupNode : public XSDComponentNode<XSDGroupNode> {
+// One model group definition ("group"), read and changed in place. Its one model
+// group (sequence, choice or all) takes children like a complex type's
+// (XSDCompositorOperations); a group that has one kind gets no other beside it.
+class XSDGroupNode : public XSDComponentNode<XSDGroupNode>, public XSDCompositorOperations<XSDGroupNode> {
 public:
+    static constexpr std::string_view compositorContainer = "group";
+
     using XSDComponentNode::XSDComponentNode;
 
     // A new, detached p:group with "name".
     static XSDGroupNode make(std::string name, std::string_view prefix);
 
-    XMLElementRef sequenceElement() const { return firstChildNamed(*element(), childName("sequence")); }
-    std::optional<std::vector<XMLElementRef>> sequenceChildren() const { return compositorElements(sequenceElement()); }
-    // The sequence, made when the group has no compositor yet; null when it has
-    // another one, since a group holds exactly one.
-    XMLElementRef addSequence() { return findOrAddCompositor(*element(), prefix(), "sequence"); }
-    void appendToSequence(const XSDElementNode& node);
-    void removeFromSequence(const XMLElementRef& element) { removeFromCompositor(sequenceElement().get(), element.get()); }
-    void setSequenceElements(const std::vector<XMLElementRef>& elements) {
-        setCompositorElements(sequenceElement().get(), elements);
+    // The group element's first child of that kind, or null.
+    XMLElementRef compositorElement(XSDCompositorKind kind) const {
+        return firstChildNamed(*element(), childName(keywordText(kind)));
+    }
+    // It, made when the group has no model group yet; refused when it has another.
+    CompositorEdit addCompositor(XSDCompositorKind kind) {
+        return findOrAddCompositor(*element(), prefix(), place(kind));
     }
 };
 

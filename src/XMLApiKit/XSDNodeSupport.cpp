@@ -149,11 +149,12 @@ void writeDocumentation(XMLElement& element, std::optional<std::string> text, st
     replaceText(*documentation, std::move(*text));
 }
 
-XMLElementRef findOrAddCompositor(XMLElement& container, std::string_view prefix, std::string_view localName) {
-    auto name = xsdName(prefix, localName);
-    if (auto existing = firstChildNamed(container, name)) return existing;
+CompositorEdit findOrAddCompositor(XMLElement& container, std::string_view prefix, CompositorEdit::Place place) {
+    auto name = xsdName(prefix, keywordText(place.kind));
+    if (auto existing = firstChildNamed(container, name)) return CompositorEdit::done(std::move(existing));
     for (const char* model : {"sequence", "choice", "all", "group"})
-        if (firstChildNamed(container, xsdName(prefix, model))) return nullptr;
+        if (firstChildNamed(container, xsdName(prefix, model)))
+            return CompositorEdit::refused(CompositorEdit::Refusal::otherContentModel, place, model);
 
     auto compositor = makeXSDElement(std::move(name));
     auto& children = container.children();
@@ -163,27 +164,7 @@ XMLElementRef findOrAddCompositor(XMLElement& container, std::string_view prefix
         return false;
     });
     children.insert(firstAttributeUse, XMLNode::element(compositor));
-    return compositor;
-}
-
-std::optional<std::vector<XMLElementRef>> compositorElements(const XMLElementRef& compositor) {
-    if (!compositor) return std::nullopt;
-    return compositor->childElements();
-}
-
-void appendToCompositor(XMLElement* compositor, XMLElementRef element) {
-    if (compositor) compositor->children().push_back(XMLNode::element(std::move(element)));
-}
-
-void removeFromCompositor(XMLElement* compositor, const XMLElement* element) {
-    if (compositor) removeChildElement(*compositor, element);
-}
-
-void setCompositorElements(XMLElement* compositor, const std::vector<XMLElementRef>& elements) {
-    if (!compositor) return;
-    auto& children = compositor->children();
-    std::erase_if(children, [](const XMLNode& node) { return node.isElement(); });
-    for (const auto& element : elements) children.push_back(XMLNode::element(element));
+    return CompositorEdit::done(std::move(compositor));
 }
 
 } // namespace XMLApiKit

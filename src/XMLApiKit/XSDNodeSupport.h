@@ -1,5 +1,6 @@
 #pragma once
 
+#include "XMLApiKit/CompositorEdit.h"
 #include "XMLApiKit/XMLElement.h"
 #include "XMLApiKit/XSDSyntax.h"
 
@@ -77,22 +78,13 @@ void writeDocumentation(XMLElement& element, std::optional<std::string> text, st
 
 // ---- Compositors ----
 
-// The compositor p:localName of a content container (a complex type, its
-// complexContent derivation, or a group), made when the container has no content
-// model yet. A container never gets a second model: when it already holds another
-// compositor or a group reference, nothing is made and the result is null. A new
-// compositor goes before the attribute declarations and assertions, which come
-// last in a type.
-XMLElementRef findOrAddCompositor(XMLElement& container, std::string_view prefix, std::string_view localName);
-// The compositor's element children in order; absent without a compositor.
-std::optional<std::vector<XMLElementRef>> compositorElements(const XMLElementRef& compositor);
-// Appends the element as the compositor's last child; nothing without a compositor.
-void appendToCompositor(XMLElement* compositor, XMLElementRef element);
-// Removes the element object from the compositor; nothing without a compositor.
-void removeFromCompositor(XMLElement* compositor, const XMLElement* element);
-// The compositor's children become its non-element children in their order,
-// followed by the given elements: reordering, and dropping the elements left out.
-void setCompositorElements(XMLElement* compositor, const std::vector<XMLElementRef>& elements);
+// The compositor of that kind in a content container (a complex type, its
+// complexContent derivation, or a group): the existing one, or one made when the
+// container has no content model yet. A container never gets a second model: when it
+// already holds another compositor or a group reference, nothing is made and the edit
+// is refused. A new compositor goes before the attribute declarations and
+// assertions, which come last in a type.
+CompositorEdit findOrAddCompositor(XMLElement& container, std::string_view prefix, CompositorEdit::Place place);
 
 // ---- Components ----
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 
 using namespace XMLApiKit;
@@ -129,13 +130,15 @@ TEST(XSDComplexTypeNode, CompositorsLiveInTheContentContainer) {
 TEST(XSDComplexTypeNode, NewCompositorsGoBeforeTheAttributes) {
     auto type = typeOf("<xs:annotation/><xs:attribute name='a'/><xs:attributeGroup ref='g'/><xs:anyAttribute/>");
     auto element = XSDElementNode::make("item", std::nullopt, "xs");
-    type.appendToSequence(element);
+    auto appended = type.appendToSequence(element);
+    ASSERT_TRUE(appended) << appended.description();
+    EXPECT_EQ(appended.compositor(), type.sequenceElement());
     EXPECT_EQ(childNames(*type.element()),
               (Names{"xs:annotation", "xs:sequence", "xs:attribute", "xs:attributeGroup", "xs:anyAttribute"}));
     EXPECT_EQ(type.sequenceChildren(), std::vector<XMLElementRef>{element.element()});
 
     // Adding what exists gives the existing compositor back.
-    EXPECT_EQ(type.addSequence(), type.sequenceElement());
+    EXPECT_EQ(type.addSequence().compositor(), type.sequenceElement());
     EXPECT_EQ(childNames(*type.element()).size(), 5u);
 
     // Inside a complexContent extension too.
@@ -144,61 +147,113 @@ TEST(XSDComplexTypeNode, NewCompositorsGoBeforeTheAttributes) {
     ASSERT_TRUE(derived.addChoice());
     EXPECT_EQ(childNames(*derived.element()->childElements()[0]->childElements()[0]),
               (Names{"xs:choice", "xs:attribute"}));
+
+    // And an all group, which takes children like the others.
+    auto all = typeOf("<xs:attribute name='a'/>");
+    ASSERT_TRUE(all.appendToAll(element));
+    EXPECT_EQ(childNames(*all.element()), (Names{"xs:all", "xs:attribute"}));
+    EXPECT_EQ(all.allChildren(), std::vector<XMLElementRef>{element.element()});
 }
 
-TEST(XSDComplexTypeNode, ATypeNeverGetsASecondContentModel) {
-    for (const char* children : {
-             "<xs:sequence/>",
-             "<xs:all/>",
-             "<xs:group ref='g'/>",
-             "<xs:simpleContent><xs:extension base='xs:string'/></xs:simpleContent>",
-             "<xs:complexContent/>",
-             "<xs:complexContent><xs:extension base='B'><xs:sequence/></xs:extension></xs:complexContent>",
-         }) {
-        auto type = typeOf(children);
+// Every compositor operation that cannot do what it says leaves the type as it was
+// and says why.
+TEST(XSDComplexTypeNode, ARefusedCompositorEditChangesNothingAndSaysWhy) {
+    using Refusal = CompositorEdit::Refusal;
+    const auto declaration = XSDElementNode::make("e", std::nullopt, "xs");
+    const auto stranger = rootOf("<xs:element name='s'/>");
+    struct Case {
+        const char* children;
+        std::function<CompositorEdit(XSDComplexTypeNode&)> edit;
+        Refusal refusal;
+        std::string description;
+    };
+    const Case cases[] = {
+        {"<xs:sequence/>", [&](XSDComplexTypeNode& t) { return t.appendToChoice(declaration); },
+         Refusal::otherContentModel,
+         "The type already has a sequence and holds one content model only: no choice was added."},
+        {"<xs:all/>", [](XSDComplexTypeNode& t) { return t.addChoice(); }, Refusal::otherContentModel,
+         "The type already has an all group and holds one content model only: no choice was added."},
+        {"<xs:group ref='g'/>", [&](XSDComplexTypeNode& t) { return t.appendToAll(declaration); },
+         Refusal::otherContentModel,
+         "The type already has a group reference and holds one content model only: no all group was added."},
+        {"<xs:complexContent><xs:extension base='B'><xs:sequence/></xs:extension></xs:complexContent>",
+         [&](XSDComplexTypeNode& t) { return t.appendToChoice(declaration); }, Refusal::otherContentModel,
+         "The type already has a sequence and holds one content model only: no choice was added."},
+        {"<xs:simpleContent><xs:extension base='xs:string'/></xs:simpleContent>",
+         [&](XSDComplexTypeNode& t) { return t.appendToSequence(declaration); }, Refusal::simpleContent,
+         "A type with simple content holds no elements: no sequence was added."},
+        {"<xs:simpleContent/>", [](XSDComplexTypeNode& t) { return t.addSequence(); }, Refusal::simpleContent,
+         "A type with simple content holds no elements: no sequence was added."},
+        {"<xs:complexContent/>", [](XSDComplexTypeNode& t) { return t.addChoice(); }, Refusal::noDerivation,
+         "The type's complex content has no extension or restriction to hold a choice."},
+        {"<xs:choice><xs:element name='a'/></xs:choice>",
+         [&](XSDComplexTypeNode& t) { return t.removeFromSequence(stranger); }, Refusal::noCompositor,
+         "The type has no sequence: nothing was changed."},
+        {"<xs:choice><xs:element name='a'/></xs:choice>",
+         [&](XSDComplexTypeNode& t) { return t.setSequenceElements({stranger}); }, Refusal::noCompositor,
+         "The type has no sequence: nothing was changed."},
+        {"<xs:choice><xs:element name='s'/></xs:choice>",
+         [&](XSDComplexTypeNode& t) { return t.removeFromChoice(stranger); }, Refusal::notAChild,
+         "The element is not in the type's choice: nothing was removed."},
+    };
+    for (const auto& c : cases) {
+        auto type = typeOf(c.children);
         auto before = type.element()->deepCopy();
-        EXPECT_EQ(type.addChoice(), nullptr) << children;
-        type.appendToChoice(XSDElementNode::make("e", std::nullopt, "xs"));
-        EXPECT_EQ(*type.element(), *before) << children;
+        auto edit = c.edit(type);
+        EXPECT_FALSE(edit) << c.children;
+        EXPECT_EQ(edit.compositor(), nullptr) << c.children;
+        EXPECT_EQ(edit.refusal(), c.refusal) << c.children;
+        EXPECT_EQ(edit.description(), c.description) << c.children;
+        EXPECT_EQ(*type.element(), *before) << c.children;
     }
 }
 
 TEST(XSDComplexTypeNode, SequenceAndChoiceEdits) {
     auto type = typeOf("<xs:choice><xs:element name='a'/><xs:element name='b'/></xs:choice>");
     auto choice = type.choiceChildren().value();
-    type.setChoiceElements({choice[1], choice[0]});
+    auto reordered = type.setChoiceElements({choice[1], choice[0]});
+    EXPECT_EQ(reordered.compositor(), type.choiceElement());
+    EXPECT_TRUE(reordered.description().empty());
     EXPECT_EQ(type.choiceChildren(), (std::vector<XMLElementRef>{choice[1], choice[0]}));
-    type.removeFromChoice(choice[1]);
+    EXPECT_TRUE(type.removeFromChoice(choice[1]));
     EXPECT_EQ(type.choiceChildren(), std::vector<XMLElementRef>{choice[0]});
-
-    // Without a sequence the sequence edits change nothing.
-    auto before = type.element()->deepCopy();
-    type.removeFromSequence(choice[0]);
-    type.setSequenceElements({choice[0]});
-    EXPECT_EQ(*type.element(), *before);
+    // An equal element is another element.
+    EXPECT_FALSE(type.removeFromChoice(rootOf("<xs:element name='a'/>")));
+    EXPECT_EQ(type.choiceChildren(), std::vector<XMLElementRef>{choice[0]});
 }
 
-TEST(XSDGroupNode, SequenceOperations) {
+TEST(XSDGroupNode, CompositorOperations) {
     XSDGroupNode group(rootOf("<xs:group name='g'><xs:annotation/></xs:group>"));
     auto a = XSDElementNode::make("a", std::nullopt, "xs");
     auto b = XSDElementNode::make("b", std::nullopt, "xs");
     EXPECT_EQ(group.sequenceChildren(), std::nullopt);
-    group.setSequenceElements({a.element()}); // no sequence: nothing
+    EXPECT_FALSE(group.setSequenceElements({a.element()})); // no sequence: nothing
     EXPECT_EQ(group.sequenceElement(), nullptr);
-    group.appendToSequence(a);
-    group.appendToSequence(b);
+    EXPECT_TRUE(group.appendToSequence(a));
+    EXPECT_TRUE(group.appendToSequence(b));
     EXPECT_EQ(childNames(*group.element()), (Names{"xs:annotation", "xs:sequence"}));
-    group.setSequenceElements({b.element(), a.element()});
+    EXPECT_TRUE(group.setSequenceElements({b.element(), a.element()}));
     EXPECT_EQ(group.sequenceChildren(), (std::vector<XMLElementRef>{b.element(), a.element()}));
-    group.removeFromSequence(b.element());
+    EXPECT_TRUE(group.removeFromSequence(b.element()));
     EXPECT_EQ(group.sequenceChildren(), std::vector<XMLElementRef>{a.element()});
 
-    // A group holds one compositor: one with a choice gets no sequence beside it.
+    // A group holds one model group: one with a choice takes children in it, and
+    // gets no sequence beside it.
     XSDGroupNode choiceGroup(rootOf("<xs:group name='g'><xs:choice/></xs:group>"));
     EXPECT_EQ(choiceGroup.sequenceElement(), nullptr);
-    EXPECT_EQ(choiceGroup.addSequence(), nullptr);
-    choiceGroup.appendToSequence(a);
+    auto refused = choiceGroup.appendToSequence(a);
+    EXPECT_EQ(refused.refusal(), CompositorEdit::Refusal::otherContentModel);
+    EXPECT_EQ(refused.description(),
+              "The group already has a choice and holds one content model only: no sequence was added.");
     EXPECT_EQ(childNames(*choiceGroup.element()), Names{"xs:choice"});
+    EXPECT_TRUE(choiceGroup.appendToChoice(a));
+    EXPECT_TRUE(choiceGroup.appendToChoice(b));
+    EXPECT_EQ(choiceGroup.choiceChildren(), (std::vector<XMLElementRef>{a.element(), b.element()}));
+
+    XSDGroupNode allGroup(rootOf("<xs:group name='g'><xs:all><xs:element name='x'/></xs:all></xs:group>"));
+    EXPECT_TRUE(allGroup.appendTo(XSDCompositorKind::all, a));
+    EXPECT_EQ(allGroup.allChildren()->size(), 2u);
+    EXPECT_EQ(allGroup.addChoice().refusal(), CompositorEdit::Refusal::otherContentModel);
 
     auto made = XSDGroupNode::make("G", "xs");
     EXPECT_EQ(made.element()->name(), "xs:group");

@@ -161,53 +161,32 @@ TEST(XSDNodeSupport, ClearingDocumentationRemovesOnlyWhatHeldIt) {
     EXPECT_EQ(*none, *before);
 }
 
-TEST(XSDNodeSupport, CompositorEdits) {
-    auto compositor = rootOf("<xs:sequence>text<a/><!--c--><b/></xs:sequence>");
-    auto a = compositor->childElements()[0];
-    auto b = compositor->childElements()[1];
-    setCompositorElements(compositor.get(), {b, a});
-    EXPECT_EQ(childNames(*compositor), (Names{"#text", "#comment", "b", "a"}));
-    EXPECT_EQ(compositor->children()[2].element(), b); // the same objects, moved
-    EXPECT_EQ(compositor->children()[3].element(), a);
-
-    setCompositorElements(compositor.get(), {a}); // left-out elements leave
-    EXPECT_EQ(childNames(*compositor), (Names{"#text", "#comment", "a"}));
-
-    auto c = makeXSDElement("c");
-    appendToCompositor(compositor.get(), c);
-    appendToCompositor(compositor.get(), c);
-    EXPECT_EQ(childNames(*compositor), (Names{"#text", "#comment", "a", "c", "c"}));
-    removeFromCompositor(compositor.get(), rootOf("<c/>").get()); // an equal element is another element
-    EXPECT_EQ(childNames(*compositor), (Names{"#text", "#comment", "a", "c", "c"}));
-    removeFromCompositor(compositor.get(), c.get());
-    EXPECT_EQ(childNames(*compositor), (Names{"#text", "#comment", "a"}));
-
-    // Without a compositor nothing happens.
-    appendToCompositor(nullptr, c);
-    removeFromCompositor(nullptr, c.get());
-    setCompositorElements(nullptr, {c});
-    EXPECT_EQ(compositorElements(nullptr), std::nullopt);
-    EXPECT_EQ(compositorElements(compositor), std::vector<XMLElementRef>{a});
-}
-
 TEST(XSDNodeSupport, ANewCompositorGoesBeforeTheAttributesAndNeverBesideAnother) {
+    using Kind = XSDCompositorKind;
+    auto place = [](Kind kind) { return CompositorEdit::Place{"type", kind}; };
     auto type = rootOf("<xs:complexType><xs:annotation/>\n<xs:attribute name='a'/><xs:anyAttribute/></xs:complexType>");
-    auto sequence = findOrAddCompositor(*type, "xs", "sequence");
+    auto sequence = findOrAddCompositor(*type, "xs", place(Kind::sequence));
     ASSERT_TRUE(sequence);
     EXPECT_EQ(childNames(*type), (Names{"xs:annotation", "#text", "xs:sequence", "xs:attribute", "xs:anyAttribute"}));
-    EXPECT_EQ(findOrAddCompositor(*type, "xs", "sequence"), sequence);
-    EXPECT_EQ(findOrAddCompositor(*type, "xs", "choice"), nullptr);
+    EXPECT_EQ(findOrAddCompositor(*type, "xs", place(Kind::sequence)).compositor(), sequence.compositor());
+    auto choice = findOrAddCompositor(*type, "xs", place(Kind::choice));
+    EXPECT_EQ(choice.compositor(), nullptr);
+    EXPECT_EQ(choice.refusal(), CompositorEdit::Refusal::otherContentModel);
+    EXPECT_EQ(choice.description(),
+              "The type already has a sequence and holds one content model only: no choice was added.");
     EXPECT_EQ(childNames(*type).size(), 5u);
 
     for (const char* held : {"<xs:choice/>", "<xs:all/>", "<xs:group ref='g'/>"}) {
         auto holder = rootOf("<xs:complexType>" + std::string(held) + "</xs:complexType>");
-        EXPECT_EQ(findOrAddCompositor(*holder, "xs", "sequence"), nullptr) << held;
+        EXPECT_EQ(findOrAddCompositor(*holder, "xs", place(Kind::sequence)).refusal(),
+                  CompositorEdit::Refusal::otherContentModel)
+            << held;
         EXPECT_EQ(holder->children().size(), 1u);
     }
 
     auto attributeGroupFirst = rootOf("<complexType><attributeGroup ref='g'/><attribute name='a'/></complexType>");
-    findOrAddCompositor(*attributeGroupFirst, "", "choice");
-    EXPECT_EQ(childNames(*attributeGroupFirst), (Names{"choice", "attributeGroup", "attribute"}));
+    findOrAddCompositor(*attributeGroupFirst, "", place(Kind::all));
+    EXPECT_EQ(childNames(*attributeGroupFirst), (Names{"all", "attributeGroup", "attribute"}));
 }
 
 TEST(XSDSchemaNode, ListsTheSchemasDirectChildrenByItsOwnPrefix) {
