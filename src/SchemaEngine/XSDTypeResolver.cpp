@@ -2,52 +2,74 @@
 
 #include "SchemaEngine/QualifiedNames.h"
 
-#include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace SchemaEngine {
 
 using namespace XMLApiKit;
 
+// Each name's first declaration of each kind, by position; the views point into the
+// schema, which outlives the index.
+struct XSDTypeResolver::Index {
+    using Positions = std::unordered_map<std::string_view, std::size_t>;
+    Positions elements, types, groups, attributeGroups, attributes;
+
+    explicit Index(const XMLSchema& schema) {
+        add(elements, schema.elements, [](const XSDElement& e) -> const std::string* { return &e.name; });
+        add(types, schema.types, [](const XSDType& t) { return t.name() ? &*t.name() : nullptr; });
+        add(groups, schema.groups, [](const XSDGroup& g) -> const std::string* { return &g.name; });
+        add(attributeGroups, schema.attributeGroups,
+            [](const XSDAttributeGroup& g) -> const std::string* { return &g.name; });
+        add(attributes, schema.attributes, [](const XSDAttribute& a) -> const std::string* { return &a.name; });
+    }
+
+    template <class Record, class NameOf>
+    static void add(Positions& positions, const std::vector<Record>& records, NameOf nameOf) {
+        positions.reserve(records.size());
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (const std::string* name = nameOf(records[i])) positions.try_emplace(*name, i);
+    }
+};
+
 namespace {
 
 template <class Record>
-std::optional<Record> firstNamed(const std::vector<Record>& records, std::string_view name) {
-    const auto local = localPart(name);
-    const auto found =
-        std::find_if(records.begin(), records.end(), [local](const Record& r) { return r.name == local; });
-    if (found == records.end()) return std::nullopt;
-    return *found;
+std::optional<Record> firstNamed(const std::vector<Record>& records,
+                                 const std::unordered_map<std::string_view, std::size_t>& positions,
+                                 std::string_view name) {
+    const auto found = positions.find(localPart(name));
+    if (found == positions.end()) return std::nullopt;
+    return records[found->second];
 }
 
 } // namespace
 
 XSDTypeResolver::XSDTypeResolver(XMLSchema schema)
-    : schema_(std::make_shared<const XMLSchema>(std::move(schema))) {}
+    : XSDTypeResolver(std::make_shared<const XMLSchema>(std::move(schema))) {}
 
-XSDTypeResolver::XSDTypeResolver(std::shared_ptr<const XMLSchema> schema) : schema_(std::move(schema)) {}
+XSDTypeResolver::XSDTypeResolver(std::shared_ptr<const XMLSchema> schema)
+    : schema_(std::move(schema)), index_(std::make_shared<const Index>(*schema_)) {}
 
 std::optional<XSDElement> XSDTypeResolver::element(std::string_view name) const {
-    return firstNamed(schema_->elements, name);
+    return firstNamed(schema_->elements, index_->elements, name);
 }
 
 std::optional<XSDGroup> XSDTypeResolver::group(std::string_view name) const {
-    return firstNamed(schema_->groups, name);
+    return firstNamed(schema_->groups, index_->groups, name);
 }
 
 std::optional<XSDAttributeGroup> XSDTypeResolver::attributeGroup(std::string_view name) const {
-    return firstNamed(schema_->attributeGroups, name);
+    return firstNamed(schema_->attributeGroups, index_->attributeGroups, name);
 }
 
 std::optional<XSDAttribute> XSDTypeResolver::attribute(std::string_view name) const {
-    return firstNamed(schema_->attributes, name);
+    return firstNamed(schema_->attributes, index_->attributes, name);
 }
 
 std::optional<XSDType> XSDTypeResolver::type(std::string_view name) const {
     if (auto builtIn = builtInType(name)) return builtIn;
-    const auto local = localPart(name);
-    for (const auto& type : schema_->types)
-        if (type.name() == local) return type;
-    return std::nullopt;
+    return firstNamed(schema_->types, index_->types, name);
 }
 
 std::vector<XSDElement> XSDTypeResolver::globalElements() const { return schema_->elements; }

@@ -13,10 +13,12 @@ namespace SchemaEngine {
 
 // Type lookup over exactly one schema. Every lookup by name compares the part after
 // the name's first colon with the declarations' names, first match in document order;
-// the prefix itself is never examined. Each lookup is a scan of one list of the
-// schema: nothing is indexed or cached.
+// the prefix itself is never examined. The declarations are indexed by name when the
+// resolver is made, so a lookup costs the same however large the schema is, and a
+// walk along a chain of n groups or base types costs n lookups, not n².
 //
-// A value: copies share the one immutable schema and may be used on any thread.
+// A value: copies share the one immutable schema and its index and may be used on
+// any thread.
 class XSDTypeResolver final : public TypeResolving {
 public:
     explicit XSDTypeResolver(XMLApiKit::XMLSchema schema);
@@ -43,7 +45,9 @@ public:
     static const std::unordered_set<std::string_view>& builtInTypeNames();
 
 private:
+    struct Index;
     std::shared_ptr<const XMLApiKit::XMLSchema> schema_;
+    std::shared_ptr<const Index> index_;
 };
 
 } // namespace SchemaEngine
