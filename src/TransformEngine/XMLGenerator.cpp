@@ -3,11 +3,16 @@
 #include "SchemaEngine/MultiSchemaTypeResolver.h"
 #include "SchemaEngine/XSDTypeResolver.h"
 
+#include "Platform/UTF8.h"
+#include "XMLApiKit/XMLDOMParser.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 namespace TransformEngine {
 
@@ -18,6 +23,7 @@ using SchemaEngine::TypeResolving;
 
 constexpr std::string_view xmlSchemaNamespace = "http://www.w3.org/2001/XMLSchema";
 constexpr std::string_view xmlSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+constexpr std::string_view xmlNamespace = "http://www.w3.org/XML/1998/namespace";
 
 // Today, or now, in the user's time zone, with ASCII digits whatever the locale, so
 // that the samples are valid xs:date and xs:dateTime values.
@@ -130,22 +136,117 @@ private:
     std::optional<std::string> name_;
 };
 
-class Generator {
+// A value that holds another for as long as this lives.
+template <class T>
+class Holding {
 public:
-    Generator(const TypeResolving& resolver, const XMLGenerator::Options& options, const XMLSchema& schema)
-        : resolver_(resolver), options_(options), namespaceDeclarations_(schema.namespaceDeclarations),
-          targetNamespace_(schema.targetNamespace) {}
-
-    std::string element(const XSDElement& declaration, std::size_t depth, bool isRoot, bool isGlobal);
+    Holding(T& place, T value) : place_(place), saved_(std::exchange(place, std::move(value))) {}
+    ~Holding() { place_ = std::move(saved_); }
+    Holding(const Holding&) = delete;
+    Holding& operator=(const Holding&) = delete;
 
 private:
-    std::string content(const std::optional<XSDComplexContent>& model, std::size_t depth);
-    std::string particles(const std::vector<XSDParticle>& list, std::size_t depth);
-    std::string particle(const XSDParticle& particle, std::size_t depth);
-    std::string attributesText(const std::vector<XSDAttribute>& attributes);
+    T& place_;
+    T saved_;
+};
+
+bool isNCName(std::string_view name) {
+    if (name.empty() || !Platform::UTF8::isValid(name)) return false;
+    std::size_t i = 0;
+    char32_t c = Platform::UTF8::next(name, i);
+    if (c == ':' || !XMLApiKit::XMLDOMParser::isNameStartCharacter(c)) return false;
+    while (i < name.size()) {
+        c = Platform::UTF8::next(name, i);
+        if (c == ':' || !XMLApiKit::XMLDOMParser::isNameCharacter(c)) return false;
+    }
+    return true;
+}
+
+// The part of a qualified name after its first colon, and the part before it.
+std::string_view afterPrefix(std::string_view name) {
+    auto colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+std::optional<std::string_view> prefixOf(std::string_view name) {
+    auto colon = name.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    return name.substr(0, colon);
+}
+
+// A schema of the run and the namespace its declarations belong to.
+struct SchemaSource {
+    const XMLSchema* schema;
+    std::optional<std::string> namespaceName;
+};
+
+// The schemas global declarations come from, found by their place in their file
+// and their name.
+class DeclarationSources {
+public:
+    template <class Declaration>
+    void add(const std::vector<Declaration>& declarations, const SchemaSource* source) {
+        for (const auto& declaration : declarations)
+            if (declaration.sourceRange) byPlace_[*declaration.sourceRange].push_back({declaration.name, source});
+    }
+
+    template <class Declaration>
+    const SchemaSource* find(const Declaration& declaration) const {
+        if (!declaration.sourceRange) return nullptr;
+        auto found = byPlace_.find(*declaration.sourceRange);
+        if (found == byPlace_.end()) return nullptr;
+        for (const auto& [name, source] : found->second)
+            if (name == declaration.name) return source;
+        return nullptr;
+    }
+
+private:
+    std::unordered_map<SourceRange, std::vector<std::pair<std::string, const SchemaSource*>>> byPlace_;
+};
+
+class Generator {
+public:
+    Generator(const TypeResolving& resolver, const XMLGenerator::Options& options, std::vector<SchemaSource> sources)
+        : resolver_(resolver), options_(options), sources_(std::move(sources)),
+          namespaceDeclarations_(sources_.front().schema->namespaceDeclarations),
+          targetNamespace_(sources_.front().schema->targetNamespace), currentSource_(&sources_.front()) {
+        for (const auto& source : sources_) {
+            elementSources_.add(source.schema->elements, &source);
+            attributeSources_.add(source.schema->attributes, &source);
+        }
+    }
+
+    std::string document(const XSDElement& root);
+
+private:
+    // How an element is written: its qualified name, and the default namespace
+    // declaration it needs, when it needs one.
+    struct Name {
+        std::string qualified;
+        std::optional<std::optional<std::string>> defaultNamespace; // set: declare this one
+    };
+
+    void element(const XSDElement& declaration, std::size_t depth, bool isRoot, const SchemaSource* global);
+    void content(const std::optional<XSDComplexContent>& model, std::size_t depth);
+    void particles(const std::vector<XSDParticle>& list, std::size_t depth);
+    void particle(const XSDParticle& particle, std::size_t depth);
+    void repeated(const XSDElement& local, std::size_t depth);
+    std::string attributesText(const std::vector<XSDAttribute>& attributes, std::string& notes, std::size_t depth);
     std::string rootNamespaceDeclarations() const;
     Sample sampleValue(const XSDSimpleType& type);
     Sample sampleValue(std::string_view typeName);
+
+    std::optional<Name> elementName(const XSDElement& declaration, const SchemaSource* global);
+    std::optional<std::string> attributeName(const XSDAttribute& written, const std::optional<XSDAttribute>& global);
+    std::optional<std::string> declaredPrefix(const std::string& namespaceName) const;
+    std::string prefixFor(const std::string& namespaceName);
+    const SchemaSource* sourceOfElement(const XSDElement& global) const;
+
+    // Whether the walk may go on (and add that many bytes); the first time it may
+    // not, the reason is written where the sample stops.
+    bool withinBudget(std::size_t depth, std::size_t adding = 0);
+    void comment(std::size_t depth, const std::string& text) {
+        out_ += indentation(depth) + "<!-- " + text + " -->\n";
+    }
 
     std::string indentation(std::size_t depth) const {
         std::string text;
@@ -160,127 +261,319 @@ private:
 
     const TypeResolving& resolver_;
     const XMLGenerator::Options& options_;
+    const std::vector<SchemaSource> sources_;
     const StringDictionary& namespaceDeclarations_;
     const std::optional<std::string>& targetNamespace_;
+    DeclarationSources elementSources_;
+    DeclarationSources attributeSources_;
+
+    std::string out_;
+    std::size_t rootDeclarationsAt_ = 0;
+    std::optional<std::string> rootNamespace_;
+    // The default namespace in force where the walk is, and the schema whose local
+    // declarations it is writing.
+    std::optional<std::string> defaultNamespace_;
+    const SchemaSource* currentSource_;
+    // Prefixes the written names use, and those made up for namespaces the schema
+    // binds to none.
+    std::set<std::string> usedPrefixes_;
+    std::map<std::string, std::string> madeUpPrefixes_; // namespace to prefix
+    std::size_t nesting_ = 0;
+    std::size_t steps_ = 0;
+    bool stopped_ = false;
+
     // The names on the path from the root: named complex types being written,
-    // global elements, groups, base types of derivations, simple types followed
-    // through their restriction bases.
+    // global elements, groups, base types of derivations.
     std::set<std::string> visitedTypes_;
     std::set<std::string> elementsOnPath_;
     std::set<std::string> groupsOnPath_;
     std::set<std::string> basesOnPath_;
-    std::set<std::string> simpleTypesOnPath_;
 };
 
-std::string Generator::element(const XSDElement& declaration, std::size_t depth, bool isRoot, bool isGlobal) {
+// One more level of groups, base types or compositors for as long as this lives.
+class Nested {
+public:
+    explicit Nested(std::size_t& nesting) : nesting_(nesting) { ++nesting_; }
+    ~Nested() { --nesting_; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+    bool tooDeep() const { return nesting_ > XMLGenerator::maximumNesting; }
+
+private:
+    std::size_t& nesting_;
+};
+
+std::string Generator::document(const XSDElement& root) {
+    out_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const SchemaSource* source = sourceOfElement(root);
+    rootNamespace_ = source->namespaceName;
+    defaultNamespace_ = rootNamespace_;
+    element(root, 0, true, source);
+    out_.insert(rootDeclarationsAt_, rootNamespaceDeclarations());
+    return std::move(out_);
+}
+
+bool Generator::withinBudget(std::size_t depth, std::size_t adding) {
+    if (stopped_) return false;
+    if (out_.size() + adding < XMLGenerator::maximumOutputBytes && steps_ < XMLGenerator::maximumSteps) return true;
+    stopped_ = true;
+    comment(depth, steps_ < XMLGenerator::maximumSteps
+                       ? "sample cut here: it is larger than " + std::to_string(XMLGenerator::maximumOutputBytes) +
+                             " bytes"
+                       : "sample cut here: the schema expands to more than " +
+                             std::to_string(XMLGenerator::maximumSteps) + " particles");
+    return false;
+}
+
+const SchemaSource* Generator::sourceOfElement(const XSDElement& global) const {
+    const SchemaSource* source = elementSources_.find(global);
+    return source ? source : &sources_.front();
+}
+
+std::optional<std::string> Generator::declaredPrefix(const std::string& namespaceName) const {
+    for (const auto& [prefix, uri] : namespaceDeclarations_)
+        if (uri == namespaceName && !prefix.empty() && prefix != "xml" && prefix != "xmlns") return prefix;
+    return std::nullopt;
+}
+
+// A prefix the root declares for the namespace: one the primary schema binds to it,
+// else one made up.
+std::string Generator::prefixFor(const std::string& namespaceName) {
+    if (namespaceName == xmlNamespace) return "xml";
+    auto prefix = declaredPrefix(namespaceName);
+    if (!prefix) {
+        auto [entry, added] = madeUpPrefixes_.try_emplace(namespaceName);
+        if (added) {
+            for (std::size_t n = madeUpPrefixes_.size();; ++n) {
+                entry->second = "ns" + std::to_string(n);
+                if (!namespaceDeclarations_.contains(entry->second)) break;
+            }
+        }
+        prefix = entry->second;
+    }
+    usedPrefixes_.insert(*prefix);
+    return *prefix;
+}
+
+// A global element is in its schema's namespace; a local one in the namespace of the
+// schema being written when its form (or that schema's default) is qualified, else
+// in none. A name in the default namespace in force is written bare; one in another
+// namespace takes the prefix the schema binds to it, or redeclares the default.
+// Absent for a name that is no XML name.
+std::optional<Generator::Name> Generator::elementName(const XSDElement& declaration, const SchemaSource* global) {
+    std::optional<std::string> namespaceName;
+    std::string_view local = declaration.name;
+    if (global) {
+        namespaceName = global->namespaceName;
+    } else if (declaration.ref) {
+        // A reference that resolves nowhere: in the namespace its prefix is bound to.
+        auto prefix = prefixOf(declaration.name);
+        const std::string* bound = prefix ? namespaceDeclarations_.find(*prefix) : nullptr;
+        namespaceName = bound ? std::optional(*bound) : prefix ? defaultNamespace_ : currentSource_->namespaceName;
+        local = afterPrefix(declaration.name);
+    } else {
+        const auto form = declaration.form ? declaration.form : currentSource_->schema->elementFormDefault;
+        if (form == FormQualification::qualified) namespaceName = currentSource_->namespaceName;
+    }
+    if (!isNCName(local)) return std::nullopt;
+    if (namespaceName == defaultNamespace_) return Name{std::string(local), std::nullopt};
+    if (namespaceName) {
+        if (auto prefix = declaredPrefix(*namespaceName)) {
+            usedPrefixes_.insert(*prefix);
+            return Name{*prefix + ":" + std::string(local), std::nullopt};
+        }
+    }
+    return Name{std::string(local), namespaceName};
+}
+
+// Unqualified attributes are in no namespace; a qualified or global one takes a
+// prefix. Absent for a name that is no XML name.
+std::optional<std::string> Generator::attributeName(const XSDAttribute& written,
+                                                    const std::optional<XSDAttribute>& global) {
+    std::optional<std::string> namespaceName;
+    std::string_view local = written.name;
+    if (global) {
+        const SchemaSource* source = attributeSources_.find(*global);
+        namespaceName = source ? source->namespaceName : targetNamespace_;
+        local = global->name;
+    } else if (written.ref) {
+        // A reference that resolves nowhere: in the namespace its prefix is bound to.
+        auto prefix = prefixOf(*written.ref);
+        const std::string* bound = prefix ? namespaceDeclarations_.find(*prefix) : nullptr;
+        if (prefix == "xml") namespaceName = std::string(xmlNamespace);
+        else if (bound) namespaceName = *bound;
+        local = afterPrefix(*written.ref);
+    } else {
+        const auto form = written.form ? written.form : currentSource_->schema->attributeFormDefault;
+        if (form == FormQualification::qualified) namespaceName = currentSource_->namespaceName;
+    }
+    if (!isNCName(local)) return std::nullopt;
+    if (!namespaceName) return std::string(local);
+    return prefixFor(*namespaceName) + ":" + std::string(local);
+}
+
+void Generator::element(const XSDElement& declaration, std::size_t depth, bool isRoot, const SchemaSource* global) {
+    if (!withinBudget(depth)) return;
     const std::string indent = indentation(depth);
-    const std::string& name = declaration.name;
-    auto commentedEmpty = [&](const std::string& comment) {
-        return indent + "<!-- " + comment + " -->\n" + indent + "<" + name + "/>\n";
+    const auto name = elementName(declaration, global);
+    if (!name) {
+        comment(depth, "element '" + commentSafe(declaration.name) + "' left out: its name is no XML name");
+        return;
+    }
+    // The root's default namespace is among the declarations written at the end.
+    std::string start = indent + "<" + name->qualified;
+    std::optional<Holding<std::optional<std::string>>> inNamespace;
+    if (name->defaultNamespace && !isRoot) {
+        start += " xmlns=\"" + escapedAttribute(name->defaultNamespace->value_or("")) + "\"";
+        inNamespace.emplace(defaultNamespace_, *name->defaultNamespace);
+    }
+    std::optional<Holding<const SchemaSource*>> inSchema;
+    if (global) inSchema.emplace(currentSource_, global);
+
+    auto commentedEmpty = [&](const std::string& text) {
+        comment(depth, text);
+        out_ += start + "/>\n";
     };
     if (depth > XMLGenerator::maximumDepth)
         return commentedEmpty("nesting deeper than " + std::to_string(XMLGenerator::maximumDepth) + " levels left out");
 
     auto type = resolver_.resolveType(declaration.type);
-    if (type && type->asComplex()) {
-        const XSDComplexType& complex = *type->asComplex();
-        if (complex.name && visitedTypes_.contains(*complex.name))
-            return commentedEmpty("recursive type '" + commentSafe(*complex.name) + "'");
-        if (isGlobal && elementsOnPath_.contains(name))
-            return commentedEmpty("recursive element '" + commentSafe(name) + "'");
+    const XSDComplexType* complex = type ? type->asComplex() : nullptr;
+    if (complex) {
+        if (complex->name && visitedTypes_.contains(*complex->name))
+            return commentedEmpty("recursive type '" + commentSafe(*complex->name) + "'");
+        if (global && elementsOnPath_.contains(declaration.name))
+            return commentedEmpty("recursive element '" + commentSafe(declaration.name) + "'");
     }
-    const std::string start =
-        indent + "<" + name + (isRoot ? rootNamespaceDeclarations() : "") + attributesText(resolver_.attributes(declaration));
-    auto withText = [&](const std::string& text) { return start + ">" + text + "</" + name + ">\n"; };
-
-    if (type && type->asComplex()) {
-        const XSDComplexType& complex = *type->asComplex();
-        OnPath typeOnPath(visitedTypes_, complex.name);
-        OnPath elementOnPath(elementsOnPath_, isGlobal ? std::optional(name) : std::nullopt);
-        std::string inner = content(complex.content, depth + 1);
-        if (inner.empty()) return start + "/>\n";
-        if (inner.find('<') != std::string::npos) return start + ">\n" + inner + indent + "</" + name + ">\n";
-        return withText(inner);
-    }
-    if (type) return withText(sampleValue(*type->asSimple()).contentText());
-    if (declaration.fixedValue) return withText(escapedText(*declaration.fixedValue));
-    if (declaration.defaultValue) return withText(escapedText(*declaration.defaultValue));
     const std::string* typeName = declaration.type ? declaration.type->asNamed() : nullptr;
-    if (typeName && options_.generateSampleData) return withText(sampleValue(*typeName).contentText());
-    std::string typeText = typeName ? "named(\"" + *typeName + "\")" : "unknown";
-    return indent + "<!-- unresolved type '" + commentSafe(typeText) + "' for '" + commentSafe(name) + "' -->\n" +
-           start + "/>\n";
+    std::optional<std::string> text;
+    if (type && !complex) text = sampleValue(*type->asSimple()).contentText();
+    else if (!type && declaration.fixedValue) text = escapedText(*declaration.fixedValue);
+    else if (!type && declaration.defaultValue) text = escapedText(*declaration.defaultValue);
+    else if (!type && typeName && options_.generateSampleData) text = sampleValue(*typeName).contentText();
+
+    std::string notes;
+    const std::string attributes = attributesText(resolver_.attributes(declaration), notes, depth);
+    out_ += notes;
+    if (!complex && !text)
+        comment(depth, "unresolved type '" + commentSafe(typeName ? "named(\"" + *typeName + "\")" : "unknown") +
+                           "' for '" + commentSafe(declaration.name) + "'");
+    out_ += start;
+    if (isRoot) rootDeclarationsAt_ = out_.size();
+    out_ += attributes;
+    if (text) {
+        out_ += ">" + *text + "</" + name->qualified + ">\n";
+        return;
+    }
+    if (!complex) {
+        out_ += "/>\n";
+        return;
+    }
+    OnPath typeOnPath(visitedTypes_, complex->name);
+    OnPath elementOnPath(elementsOnPath_, global ? std::optional(declaration.name) : std::nullopt);
+    out_ += ">\n";
+    const std::size_t contentStart = out_.size();
+    content(complex->content, depth + 1);
+    if (out_.size() == contentStart) {
+        out_.resize(contentStart - 2);
+        out_ += "/>\n";
+    } else if (out_.find('<', contentStart) == std::string::npos) {
+        out_.erase(contentStart - 1, 1); // text only: no line break before it
+        out_ += "</" + name->qualified + ">\n";
+    } else {
+        out_ += indent + "</" + name->qualified + ">\n";
+    }
 }
 
-std::string Generator::content(const std::optional<XSDComplexContent>& model, std::size_t depth) {
-    if (!model) return {};
+void Generator::content(const std::optional<XSDComplexContent>& model, std::size_t depth) {
+    if (!model) return;
+    Nested nested(nesting_);
+    if (nested.tooDeep()) {
+        comment(depth, "content nested deeper than " + std::to_string(XMLGenerator::maximumNesting) + " levels left out");
+        return;
+    }
     switch (model->kind()) {
     case XSDComplexContent::Kind::sequence:
     case XSDComplexContent::Kind::all: return particles(*model->particles(), depth);
     case XSDComplexContent::Kind::choice:
-        return model->particles()->empty() ? std::string() : particle(model->particles()->front(), depth);
+        if (!model->particles()->empty()) particle(model->particles()->front(), depth);
+        return;
     case XSDComplexContent::Kind::simpleContent:
-        return options_.generateSampleData ? sampleValue(model->asSimpleContent()->base).contentText() : std::string();
+        if (options_.generateSampleData) out_ += sampleValue(model->asSimpleContent()->base).contentText();
+        return;
     case XSDComplexContent::Kind::complexContent: {
         const XSDComplexContentExtension& derivation = *model->asComplexContent();
-        std::string text;
         auto base = resolver_.type(derivation.base);
         if (base && base->asComplex()) {
             std::string baseName = base->name().value_or(derivation.base);
             if (basesOnPath_.contains(baseName)) {
-                text += indentation(depth) + "<!-- recursive type '" + commentSafe(baseName) + "' -->\n";
+                comment(depth, "recursive type '" + commentSafe(baseName) + "'");
             } else {
                 OnPath onPath(basesOnPath_, baseName);
-                text += content(base->asComplex()->content, depth);
+                content(base->asComplex()->content, depth);
             }
         }
-        if (derivation.content) text += content(*derivation.content, depth);
-        return text;
+        if (derivation.content) content(*derivation.content, depth);
+        return;
     }
     }
-    return {};
 }
 
-std::string Generator::particles(const std::vector<XSDParticle>& list, std::size_t depth) {
-    std::string text;
-    for (const auto& item : list) text += particle(item, depth);
-    return text;
+void Generator::particles(const std::vector<XSDParticle>& list, std::size_t depth) {
+    for (const auto& item : list) {
+        if (stopped_) return;
+        particle(item, depth);
+    }
 }
 
-std::string Generator::particle(const XSDParticle& item, std::size_t depth) {
+void Generator::particle(const XSDParticle& item, std::size_t depth) {
+    ++steps_;
+    if (!withinBudget(depth)) return;
+    Nested nested(nesting_);
+    if (nested.tooDeep()) {
+        comment(depth, "content nested deeper than " + std::to_string(XMLGenerator::maximumNesting) + " levels left out");
+        return;
+    }
     switch (item.kind()) {
-    case XSDParticle::Kind::element: {
-        const XSDElement& local = *item.asElement();
-        const std::size_t count = copies(local.minOccurs);
-        if (count == 0) return {};
-        std::optional<XSDElement> global = local.ref ? resolver_.element(*local.ref) : std::nullopt;
-        // The copies are alike, so one is written and repeated.
-        std::string one = element(global ? *global : local, depth, false, global.has_value());
-        std::string text;
-        text.reserve(one.size() * count);
-        for (std::size_t i = 0; i < count; ++i) text += one;
-        return text;
-    }
+    case XSDParticle::Kind::element: return repeated(*item.asElement(), depth);
     case XSDParticle::Kind::group: {
         auto group = resolver_.group(item.asGroup()->ref);
-        if (!group) return {};
-        if (groupsOnPath_.contains(group->name))
-            return indentation(depth) + "<!-- recursive group '" + commentSafe(group->name) + "' -->\n";
+        if (!group) return;
+        if (groupsOnPath_.contains(group->name)) return comment(depth, "recursive group '" + commentSafe(group->name) + "'");
         OnPath onPath(groupsOnPath_, group->name);
         return content(group->content, depth);
     }
     case XSDParticle::Kind::sequence: return particles(item.asCompositor()->particles, depth);
     case XSDParticle::Kind::choice: {
         const auto& alternatives = item.asCompositor()->particles;
-        return alternatives.empty() ? std::string() : particle(alternatives.front(), depth);
+        if (!alternatives.empty()) particle(alternatives.front(), depth);
+        return;
     }
-    case XSDParticle::Kind::any: return {};
+    case XSDParticle::Kind::any: return;
     }
-    return {};
 }
 
-std::string Generator::attributesText(const std::vector<XSDAttribute>& attributes) {
+// The copies are alike, so one is written and repeated.
+void Generator::repeated(const XSDElement& local, std::size_t depth) {
+    const std::size_t wanted = copies(local.minOccurs);
+    if (wanted == 0) return;
+    std::optional<XSDElement> global = local.ref ? resolver_.element(*local.ref) : std::nullopt;
+    const std::size_t start = out_.size();
+    element(global ? *global : local, depth, false, global ? sourceOfElement(*global) : nullptr);
+    const std::size_t count = std::min(wanted, XMLGenerator::maximumRepeats);
+    if (count > 1) {
+        const std::string one = out_.substr(start);
+        for (std::size_t i = 1; i < count && withinBudget(depth, one.size()); ++i) out_ += one;
+    }
+    if (wanted > count && !stopped_)
+        comment(depth, std::to_string(wanted - count) + " more of '" + commentSafe(local.name) + "' left out: at most " +
+                           std::to_string(XMLGenerator::maximumRepeats) + " copies are written");
+}
+
+std::string Generator::attributesText(const std::vector<XSDAttribute>& attributes, std::string& notes,
+                                      std::size_t depth) {
     std::string text;
+    std::set<std::string> written;
     for (const auto& attribute : attributes) {
         std::optional<XSDAttribute> global =
             !attribute.type && attribute.ref ? resolver_.attribute(*attribute.ref) : std::nullopt;
@@ -289,6 +582,15 @@ std::string Generator::attributesText(const std::vector<XSDAttribute>& attribute
         if (effective.use != XSDAttributeUse::required && attribute.use != XSDAttributeUse::required &&
             !options_.includeOptional)
             continue;
+        auto name = attributeName(attribute, global);
+        if (!name) {
+            notes += indentation(depth) + "<!-- attribute '" + commentSafe(attribute.name) +
+                     "' left out: its name is no XML name -->\n";
+            continue;
+        }
+        // Two declarations can name one attribute (a reference and a local one, or two
+        // prefixes of one namespace); an element holds it once.
+        if (*name == "xmlns" || name->starts_with("xmlns:") || !written.insert(*name).second) continue;
 
         std::string value;
         if (auto given = effective.fixedValue ? effective.fixedValue
@@ -302,19 +604,33 @@ std::string Generator::attributesText(const std::vector<XSDAttribute>& attribute
             const std::string* typeName = effective.type ? effective.type->asNamed() : nullptr;
             value = typeName ? sampleValue(*typeName).attributeText() : "TODO";
         }
-        text += " " + attribute.name + "=\"" + value + "\"";
+        text += " " + *name + "=\"" + value + "\"";
     }
     return text;
 }
 
+// The root's own namespace as the default namespace, then the primary schema's
+// prefixed declarations, then the prefixes the sample uses that those leave out. The
+// schema's own default namespace is never written: the sample's default namespace is
+// the root's, and a second "xmlns" would make it no XML at all.
 std::string Generator::rootNamespaceDeclarations() const {
     std::string text;
-    if (targetNamespace_) text += " xmlns=\"" + escapedAttribute(*targetNamespace_) + "\"";
+    if (rootNamespace_) text += " xmlns=\"" + escapedAttribute(*rootNamespace_) + "\"";
+    std::set<std::string> declared{"xml"};
     for (const auto& [prefix, uri] : namespaceDeclarations_) {
-        if (prefix == "xs" || prefix == "xsd" || prefix == "xsi" || uri == xmlSchemaNamespace ||
-            uri == xmlSchemaInstanceNamespace || uri == targetNamespace_)
+        if (prefix.empty() || prefix == "xml" || prefix == "xmlns" || prefix == "xs" || prefix == "xsd" ||
+            prefix == "xsi" || uri.empty() || uri == xmlSchemaNamespace || uri == xmlSchemaInstanceNamespace ||
+            uri == targetNamespace_)
             continue;
-        text += " " + (prefix.empty() ? std::string("xmlns") : "xmlns:" + prefix) + "=\"" + escapedAttribute(uri) + "\"";
+        text += " xmlns:" + prefix + "=\"" + escapedAttribute(uri) + "\"";
+        declared.insert(prefix);
+    }
+    for (const auto& prefix : usedPrefixes_) {
+        if (declared.contains(prefix)) continue;
+        const std::string* uri = namespaceDeclarations_.find(prefix);
+        for (const auto& [madeUpFor, madeUp] : madeUpPrefixes_)
+            if (madeUp == prefix) uri = &madeUpFor;
+        if (uri) text += " xmlns:" + prefix + "=\"" + escapedAttribute(*uri) + "\"";
     }
     return text;
 }
@@ -330,50 +646,59 @@ Sample Generator::sampleValue(const XSDSimpleType& type) {
     return sampleValue(*type.name);
 }
 
+// Follows restriction bases in a loop, so that a chain of any length ends, and a
+// chain that returns to a type it passed is unresolved.
 Sample Generator::sampleValue(std::string_view typeName) {
-    std::string_view local = localName(typeName);
-    const auto& builtIns = builtInSampleValues();
-    if (auto found = builtIns.find(local); found != builtIns.end()) return {found->second, {}};
-    std::string key(typeName);
-    if (!simpleTypesOnPath_.contains(key)) {
-        auto type = resolver_.type(typeName);
-        if (type && type->asSimple() && type->asSimple()->restriction) {
-            const XSDSimpleRestriction& restriction = *type->asSimple()->restriction;
-            if (!restriction.enumerations.empty()) return {restriction.enumerations.front(), {}};
-            if (restriction.base) {
-                OnPath onPath(simpleTypesOnPath_, key);
-                return sampleValue(*restriction.base);
+    std::set<std::string> passed;
+    std::string name(typeName);
+    while (true) {
+        std::string_view local = localName(name);
+        const auto& builtIns = builtInSampleValues();
+        if (auto found = builtIns.find(local); found != builtIns.end()) return {found->second, {}};
+        if (passed.insert(name).second) {
+            auto type = resolver_.type(name);
+            if (type && type->asSimple() && type->asSimple()->restriction) {
+                const XSDSimpleRestriction& restriction = *type->asSimple()->restriction;
+                if (!restriction.enumerations.empty()) return {restriction.enumerations.front(), {}};
+                if (restriction.base) {
+                    name = *restriction.base;
+                    continue;
+                }
             }
         }
+        return {"TODO", "<!-- unresolved type '" + commentSafe(local) + "' -->"};
     }
-    return {"TODO", "<!-- unresolved type '" + commentSafe(local) + "' -->"};
 }
 
-std::optional<std::string> generateDocument(const TypeResolving& resolver, const XMLSchema& schema,
+std::optional<std::string> generateDocument(const TypeResolving& resolver, std::vector<SchemaSource> sources,
                                             std::string_view rootElement, const XMLGenerator::Options& options) {
     auto root = resolver.element(rootElement);
-    if (!root) return std::nullopt;
-    Generator generator(resolver, options, schema);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + generator.element(*root, 0, true, true);
+    if (!root || !isNCName(root->name)) return std::nullopt;
+    return Generator(resolver, options, std::move(sources)).document(*root);
 }
 
 } // namespace
 
 std::optional<std::string> XMLGenerator::generate(const XMLSchema& schema, std::string_view rootElement,
                                                   const Options& options) {
-    return generateDocument(SchemaEngine::XSDTypeResolver(schema), schema, rootElement, options);
+    return generateDocument(SchemaEngine::XSDTypeResolver(schema), {{&schema, schema.targetNamespace}}, rootElement,
+                            options);
 }
 
 std::optional<std::string> XMLGenerator::generate(const SchemaEngine::ResolvedSchemaSet& schemaSet,
                                                   std::string_view rootElement, const Options& options) {
-    return generateDocument(SchemaEngine::MultiSchemaTypeResolver(schemaSet), schemaSet.primary, rootElement,
+    std::vector<SchemaSource> sources{{&schemaSet.primary, schemaSet.primary.targetNamespace}};
+    for (const auto& imported : schemaSet.imported)
+        sources.push_back({&imported.schema, imported.namespaceName ? imported.namespaceName
+                                                                    : imported.schema.targetNamespace});
+    return generateDocument(SchemaEngine::MultiSchemaTypeResolver(schemaSet), std::move(sources), rootElement,
                             options);
 }
 
 std::vector<std::string> XMLGenerator::rootElementNames(const XMLSchema& schema) {
     std::vector<std::string> names;
     for (const auto& element : schema.elements)
-        if (!element.isAbstract) names.push_back(element.name);
+        if (!element.isAbstract && isNCName(element.name)) names.push_back(element.name);
     return names;
 }
 

@@ -18,13 +18,20 @@ namespace TransformEngine {
 // SchemaEngine::TypeResolving, so one schema and a schema set are handled alike.
 //
 // What the schema does not answer is written into the document for the user to see
-// and edit: a comment (unresolved or recursive types) or a value beginning with
-// "TODO". Values are escaped, so the sample is always well-formed.
+// and edit: a comment (unresolved or recursive types, names that are no XML names,
+// limits reached) or a value beginning with "TODO". Values are escaped and every
+// element is in the namespace its schema puts it in, with each prefix declared on the
+// root, so the sample is always namespace-well-formed.
 //
 // Recursion is cut at its first repetition on the path from the root: a named
 // complex type inside itself, a global element inside itself (through an anonymous
 // type), a group inside itself, a base type inside its own derivation chain. Below
-// `maximumDepth` levels nothing more is nested, so no schema can exhaust the stack.
+// `maximumDepth` levels of elements, or `maximumNesting` levels of groups, base types
+// and compositors, nothing more is nested, so no schema can exhaust the stack. No
+// schema can make the sample grow without bound either: an element is written at most
+// `maximumRepeats` times in a row, and the sample ends (its open elements closed)
+// once it is `maximumOutputBytes` long or the walk has taken `maximumSteps`
+// particles; a comment says where and why.
 //
 // Runs on the caller's thread; nothing is kept between calls.
 struct XMLGenerator {
@@ -36,17 +43,23 @@ struct XMLGenerator {
     };
 
     static constexpr std::size_t maximumDepth = 100;
+    static constexpr std::size_t maximumNesting = 1000;
+    static constexpr std::size_t maximumRepeats = 1000;
+    static constexpr std::size_t maximumOutputBytes = 8 * 1024 * 1024;
+    static constexpr std::size_t maximumSteps = 4 * 1000 * 1000;
 
-    // Absent when the schema has no global element of that name.
+    // Absent when the schema has no global element of that name (or its name is no
+    // XML name).
     static std::optional<std::string> generate(const XMLApiKit::XMLSchema& schema, std::string_view rootElement,
                                                const Options& options);
-    // The root may be a global element of any schema of the set; the root's namespace
-    // declarations come from the primary schema.
+    // The root may be a global element of any schema of the set; the declarations
+    // written on the root come from the primary schema, with a default namespace
+    // declaration for the root's own namespace.
     static std::optional<std::string> generate(const SchemaEngine::ResolvedSchemaSet& schemaSet,
                                                std::string_view rootElement, const Options& options);
 
-    // The names of the schema's global elements that are not abstract, in declaration
-    // order: the roots a user may choose.
+    // The names of the schema's global elements that are not abstract and are XML
+    // names, in declaration order: the roots a user may choose.
     static std::vector<std::string> rootElementNames(const XMLApiKit::XMLSchema& schema);
 };
 

@@ -1,11 +1,20 @@
 #include "TransformEngine/XMLGenerator.h"
 
+#include "Platform/FileIO.h"
+#include "Platform/ResourceLocator.h"
+#include "Platform/Sandbox.h"
+#include "SchemaEngine/ResolverTestSupport.h"
+#include "SchemaEngine/SchemaImportResolver.h"
 #include "XMLApiKit/SchemaTestSupport.h"
 #include "XMLApiKit/XMLDOMParser.h"
 #include "XMLApiKit/XSDParser.h"
+#include "XMLApiKit/XSDValidator.h"
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
+#include <filesystem>
 #include <regex>
 
 using namespace TransformEngine;
@@ -14,6 +23,31 @@ using XMLApiKit::XSDParser;
 namespace {
 
 const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+// What libxml2 finds wrong reading the text with namespaces and without the network:
+// nothing for a namespace-well-formed document. Its parser makes these checks itself,
+// so it is given no handlers and builds no tree.
+std::string libxml2Error(const std::string& text) {
+    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
+    *context->sax = xmlSAXHandler{};
+    context->sax->initialized = XML_SAX2_MAGIC;
+    xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlParseDocument(context);
+    std::string error;
+    if (!context->wellFormed || !context->nsWellFormed)
+        error = context->lastError.message ? context->lastError.message : "not well-formed";
+    xmlFreeParserCtxt(context);
+    return error;
+}
+
+// The messages libxml2's validation against the schema gives; none for a valid sample.
+std::vector<std::string> validityErrors(const std::string& text, const std::string& schema,
+                                        const std::optional<std::string>& schemaURL = std::nullopt) {
+    std::vector<std::string> messages;
+    for (const auto& error : XMLApiKit::XSDValidator::validationErrors(text, schema, std::nullopt, schemaURL))
+        messages.push_back(error.description());
+    return messages;
+}
 
 XMLGenerator::Options options(bool includeOptional = false, int repeatCount = 1, bool generateSampleData = true) {
     return {includeOptional, repeatCount, generateSampleData, "  "};
@@ -28,6 +62,7 @@ std::string generated(std::string_view declarations, std::string_view root, cons
     }
     EXPECT_TRUE(text->starts_with(declaration));
     EXPECT_NO_THROW(XMLApiKit::XMLDOMParser::parse(*text)) << *text;
+    EXPECT_EQ(libxml2Error(*text), "") << *text;
     return text->substr(declaration.size());
 }
 
@@ -258,7 +293,11 @@ TEST(XMLGeneratorTest, DeclaresTheSchemaNamespacesOnTheRootOnly) {
     auto text = XMLGenerator::generate(XSDParser::parse(schema), "r", options());
     ASSERT_TRUE(text);
     EXPECT_NO_THROW(XMLApiKit::XMLDOMParser::parse(*text));
-    EXPECT_EQ(*text, declaration + "<r xmlns=\"urn:a\" xmlns:other=\"urn:o?x=1&amp;y=2\">\n  <c>sample</c>\n</r>\n");
+        // c is a local element of a schema whose locals are unqualified: in no namespace.
+    EXPECT_EQ(*text,
+              declaration + "<r xmlns=\"urn:a\" xmlns:other=\"urn:o?x=1&amp;y=2\">\n  <c xmlns=\"\">sample</c>\n</r>\n");
+    EXPECT_EQ(libxml2Error(*text), "");
+    EXPECT_EQ(validityErrors(*text, schema), std::vector<std::string>{});
 }
 
 TEST(XMLGeneratorTest, GeneratesFromASchemaSet) {
@@ -275,16 +314,223 @@ TEST(XMLGeneratorTest, GeneratesFromASchemaSet) {
                       .displayName = "q.xsd"}}};
     auto text = XMLGenerator::generate(set, "p", options());
     ASSERT_TRUE(text);
-    // A reference writes the global declaration, under its own name.
-    EXPECT_EQ(*text, declaration + "<p xmlns=\"urn:p\" xmlns:q=\"urn:q\">\n  <q>0</q>\n</p>\n");
-    EXPECT_EQ(XMLGenerator::generate(set, "q", options()), declaration + "<q xmlns=\"urn:p\" xmlns:q=\"urn:q\">0</q>\n");
+    // A reference writes the global declaration, under its own name in its own namespace.
+    EXPECT_EQ(*text, declaration + "<p xmlns=\"urn:p\" xmlns:q=\"urn:q\">\n  <q:q>0</q:q>\n</p>\n");
+    // A root from another schema of the set is in that schema's namespace.
+    EXPECT_EQ(XMLGenerator::generate(set, "q", options()), declaration + "<q xmlns=\"urn:q\" xmlns:q=\"urn:q\">0</q>\n");
 }
 
 TEST(XMLGeneratorTest, OffersTheConcreteGlobalElementsAsRoots) {
     auto schema = XSDParser::parse(vimbo_test::xsd(R"(<xs:element name="b" type="xs:string"/>
       <xs:element name="abstract" abstract="true"/><xs:element name="a" type="xs:string"/>
-      <xs:complexType name="T"/>)"));
+      <xs:element name="no name"/><xs:complexType name="T"/>)"));
     EXPECT_EQ(XMLGenerator::rootElementNames(schema), (std::vector<std::string>{"b", "a"}));
+    EXPECT_FALSE(XMLGenerator::generate(schema, "no name", options()));
     EXPECT_FALSE(XMLGenerator::generate(schema, "missing", options()));
     EXPECT_FALSE(XMLGenerator::generate(schema, "T", options()));
+}
+
+namespace {
+
+// A real schema with everything it imports and includes, read as a user who granted
+// its folder would have it read.
+SchemaEngine::ResolvedSchemaSet realSchemaSet(const std::filesystem::path& path) {
+    Platform::Sandbox sandbox;
+    sandbox.grantFolder(path.parent_path());
+    auto primary = XSDParser::parseData(sandbox.readFile(path));
+    return SchemaEngine::SchemaImportResolver()
+        .resolveImports(std::move(primary), path.parent_path(),
+                        SchemaEngine::SchemaImportResolver::sandboxedFileLoader(sandbox))
+        .get();
+}
+
+} // namespace
+
+
+TEST(XMLGeneratorTest, EveryElementIsInItsSchemasNamespaceWithOneDefaultDeclaration) {
+    struct Case {
+        const char* name;
+        std::string schema;
+        std::string expected;
+    };
+    const std::string xs = R"(xmlns:xs="http://www.w3.org/2001/XMLSchema")";
+    const Case cases[] = {
+        {"a default namespace that is not the target namespace",
+         "<xs:schema " + xs + R"( xmlns="urn:other" targetNamespace="urn:t" xmlns:t="urn:t"
+            elementFormDefault="qualified"><xs:element name="r"><xs:complexType><xs:sequence>
+            <xs:element ref="t:item"/><xs:element name="local" type="xs:int"/></xs:sequence></xs:complexType>
+            </xs:element><xs:element name="item" type="xs:string"/></xs:schema>)",
+         "<r xmlns=\"urn:t\">\n  <item>sample</item>\n  <local>0</local>\n</r>\n"},
+        {"a default namespace and no target namespace",
+         "<xs:schema " + xs + R"( xmlns="urn:other"><xs:element name="r"><xs:complexType><xs:sequence>
+            <xs:element name="item" type="xs:string"/></xs:sequence></xs:complexType></xs:element></xs:schema>)",
+         "<r>\n  <item>sample</item>\n</r>\n"},
+        {"unqualified locals holding a reference to a global",
+         "<xs:schema " + xs + R"( targetNamespace="urn:t" xmlns:t="urn:t"><xs:element name="r"><xs:complexType>
+            <xs:sequence><xs:element name="local"><xs:complexType><xs:sequence><xs:element ref="t:item"/>
+            </xs:sequence></xs:complexType></xs:element></xs:sequence></xs:complexType></xs:element>
+            <xs:element name="item" type="xs:string"/></xs:schema>)",
+         "<r xmlns=\"urn:t\" xmlns:t=\"urn:t\">\n  <local xmlns=\"\">\n    <t:item>sample</t:item>\n  </local>\n</r>\n"},
+        {"qualified and global attributes, the XML namespace's among them",
+         "<xs:schema " + xs + R"( targetNamespace="urn:t" xmlns:t="urn:t" elementFormDefault="qualified">
+            <xs:import namespace="http://www.w3.org/XML/1998/namespace"/>
+            <xs:attribute name="global" type="xs:string"/>
+            <xs:element name="r"><xs:complexType>
+              <xs:attribute ref="t:global" use="required"/>
+              <xs:attribute name="local" type="xs:int" use="required"/>
+              <xs:attribute name="qualified" form="qualified" type="xs:int" use="required"/>
+            </xs:complexType></xs:element></xs:schema>)",
+         "<r xmlns=\"urn:t\" xmlns:t=\"urn:t\" t:global=\"sample\" local=\"0\" t:qualified=\"0\"/>\n"},
+        {"a namespace the schema binds to no prefix",
+         "<xs:schema " + xs + R"( targetNamespace="urn:t" attributeFormDefault="qualified">
+            <xs:element name="r"><xs:complexType><xs:attribute name="a" type="xs:int" use="required"/>
+            </xs:complexType></xs:element></xs:schema>)",
+         "<r xmlns=\"urn:t\" xmlns:ns1=\"urn:t\" ns1:a=\"0\"/>\n"},
+    };
+    for (const auto& c : cases) {
+        auto text = XMLGenerator::generate(XSDParser::parse(c.schema), "r", options());
+        ASSERT_TRUE(text) << c.name;
+        EXPECT_EQ(*text, declaration + c.expected) << c.name;
+        EXPECT_EQ(libxml2Error(*text), "") << c.name;
+        EXPECT_EQ(validityErrors(*text, c.schema), std::vector<std::string>{}) << c.name << "\n" << *text;
+    }
+}
+
+TEST(XMLGeneratorTest, LeavesOutNamesThatAreNoXMLNames) {
+    std::string text = generated(R"(<xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="a b" type="xs:string"/><xs:element name="ok" type="xs:string"/>
+        <xs:element name="&lt;x&gt;" type="xs:string"/></xs:sequence>
+        <xs:attribute name="x=&quot;1&quot;" type="xs:string" use="required"/>
+      </xs:complexType></xs:element>)",
+                                 "r");
+    EXPECT_EQ(text, "<!-- attribute 'x=\"1\"' left out: its name is no XML name -->\n"
+                    "<r>\n"
+                    "  <!-- element 'a b' left out: its name is no XML name -->\n"
+                    "  <ok>sample</ok>\n"
+                    "  <!-- element '<x>' left out: its name is no XML name -->\n"
+                    "</r>\n");
+}
+
+namespace {
+
+// A schema whose element "r" holds `content`, with `declarations` beside it.
+std::string schemaWithRoot(std::string_view content, std::string_view declarations = "") {
+    return vimbo_test::xsd("<xs:element name=\"r\"><xs:complexType>" + std::string(content) +
+                           "</xs:complexType></xs:element>" + std::string(declarations));
+}
+
+} // namespace
+
+TEST(XMLGeneratorTest, RepeatsAndSizeStayWithinBounds) {
+    // 22 levels of a type holding two elements of the next type: 2^22 leaves.
+    std::string doubling;
+    for (int i = 0; i < 22; ++i)
+        doubling += "<xs:complexType name=\"T" + std::to_string(i) + "\"><xs:sequence><xs:element name=\"a\" type=\"T" +
+                    std::to_string(i + 1) + "\"/><xs:element name=\"b\" type=\"T" + std::to_string(i + 1) +
+                    "\"/></xs:sequence></xs:complexType>";
+    doubling += "<xs:simpleType name=\"T22\"><xs:restriction base=\"xs:string\"/></xs:simpleType>";
+    // 60 levels of groups that each hold the next twice, ending in an element left
+    // out by default: a walk that writes nothing, over 2^60 paths.
+    std::string silent;
+    for (int i = 0; i < 60; ++i)
+        silent += "<xs:group name=\"g" + std::to_string(i) + "\"><xs:sequence><xs:group ref=\"g" + std::to_string(i + 1) +
+                  "\"/><xs:group ref=\"g" + std::to_string(i + 1) + "\"/></xs:sequence></xs:group>";
+    silent += R"(<xs:group name="g60"><xs:sequence><xs:element name="x" minOccurs="0"/></xs:sequence></xs:group>)";
+
+    struct Case {
+        const char* name;
+        std::string schema;
+        std::string comment;
+    };
+    const Case cases[] = {
+        {"a huge minOccurs",
+         schemaWithRoot(R"(<xs:sequence><xs:element name="e" type="xs:int" minOccurs="100000000000"
+             maxOccurs="unbounded"/></xs:sequence>)"),
+         "<!-- 99999999000 more of 'e' left out: at most 1000 copies are written -->"},
+        {"types that double at every level", schemaWithRoot(R"(<xs:sequence><xs:element name="t" type="T0"/>
+             </xs:sequence>)", doubling),
+         "<!-- sample cut here: it is larger than 8388608 bytes -->"},
+        {"groups that double at every level and write nothing",
+         schemaWithRoot(R"(<xs:sequence><xs:group ref="g0"/><xs:element name="after" type="xs:int"/></xs:sequence>)",
+                        silent),
+         "<!-- sample cut here: the schema expands to more than 4000000 particles -->"},
+    };
+    for (const auto& c : cases) {
+        auto text = XMLGenerator::generate(XSDParser::parse(c.schema), "r", options());
+        ASSERT_TRUE(text) << c.name;
+        EXPECT_LT(text->size(), XMLGenerator::maximumOutputBytes + 64 * 1024) << c.name;
+        EXPECT_EQ(occurrences(*text, c.comment), 1u) << c.name << "\n" << text->substr(text->size() - 2000);
+        EXPECT_TRUE(text->ends_with("</r>\n")) << c.name; // the open elements are closed
+        EXPECT_EQ(libxml2Error(*text), "") << c.name;
+    }
+    EXPECT_EQ(occurrences(*XMLGenerator::generate(XSDParser::parse(cases[0].schema), "r", options()), "<e>0</e>"),
+              XMLGenerator::maximumRepeats);
+}
+
+TEST(XMLGeneratorTest, LongChainsOfGroupsBasesAndSimpleTypesDoNotDeepenTheStack) {
+    constexpr int length = 20000;
+    std::string groups, bases, simpleTypes;
+    for (int i = 0; i < length; ++i) {
+        const std::string n = std::to_string(i), next = std::to_string(i + 1);
+        groups += "<xs:group name=\"G" + n + "\"><xs:sequence><xs:group ref=\"G" + next + "\"/></xs:sequence></xs:group>";
+        bases += "<xs:complexType name=\"B" + n + "\"><xs:complexContent><xs:extension base=\"B" + next +
+                 "\"/></xs:complexContent></xs:complexType>";
+        simpleTypes += "<xs:simpleType name=\"S" + n + "\"><xs:restriction base=\"S" + next + "\"/></xs:simpleType>";
+    }
+    groups += "<xs:group name=\"G" + std::to_string(length) + "\"><xs:sequence><xs:element name=\"end\"/></xs:sequence></xs:group>";
+    bases += "<xs:complexType name=\"B" + std::to_string(length) + "\"><xs:sequence><xs:element name=\"end\"/>"
+             "</xs:sequence></xs:complexType>";
+    simpleTypes += "<xs:simpleType name=\"S" + std::to_string(length) + "\"><xs:restriction base=\"xs:string\">"
+                   "<xs:enumeration value=\"end\"/></xs:restriction></xs:simpleType>";
+    auto schema = XSDParser::parse(vimbo_test::xsd(R"(<xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:group ref="G0"/><xs:element name="derived" type="B0"/><xs:element name="simple" type="S0"/>
+        </xs:sequence></xs:complexType></xs:element>)" + groups + bases + simpleTypes));
+    std::optional<std::string> text;
+    // Far less stack than one call per link of the chains would take.
+    vimbo_test::runWithStack(1024 * 1024, [&] { text = XMLGenerator::generate(schema, "r", options()); });
+    ASSERT_TRUE(text);
+    const std::string cut = "content nested deeper than " + std::to_string(XMLGenerator::maximumNesting) + " levels left out";
+    EXPECT_EQ(occurrences(*text, cut), 2u) << text->substr(0, 2000);
+    EXPECT_NE(text->find("<simple>end</simple>"), std::string::npos);
+    EXPECT_EQ(libxml2Error(*text), "");
+}
+
+TEST(XMLGeneratorTest, SamplesOfRealSchemasAreNamespaceWellFormed) {
+    // The schemas the install script brings: DocBook 5 (with XLink and the XML
+    // namespace), FOP's configuration, the XML Schema meta-schema as the application
+    // ships it, and those python3-xmlschema ships.
+    const std::string shipped = "/usr/lib/python3/dist-packages/xmlschema/schemas/";
+    struct Case {
+        std::filesystem::path schema;
+        bool valid; // whether every sample with the default options is valid too
+    };
+    const Case cases[] = {
+        {"/usr/share/xml/docbook/schema/xsd/5.0/docbook.xsd", false},
+        {"/usr/share/fop/fop.xsd", true},
+        {Platform::ResourceLocator::resourceFolder() / "XMLApiKit/xmlschema.xsd", false},
+        {shipped + "WSDL/wsdl.xsd", true},
+        {shipped + "WSDL/soap-envelope.xsd", false},
+        {shipped + "WSDL/soap-encoding.xsd", false},
+        {shipped + "WSDL/wsdl-soap.xsd", false},
+        {shipped + "XHTML/xhtml1-strict.xsd", false},
+        {shipped + "HFP/XMLSchema-hasFacetAndProperty_minimal.xsd", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(std::filesystem::is_regular_file(c.schema)) << c.schema << " (scripts/install-deps.sh brings it)";
+        const auto set = realSchemaSet(c.schema);
+        const auto roots = XMLGenerator::rootElementNames(set.primary);
+        EXPECT_FALSE(roots.empty()) << c.schema;
+        for (const auto& root : roots) {
+            for (const auto& chosen : {options(), options(true)}) {
+                auto text = XMLGenerator::generate(set, root, chosen);
+                ASSERT_TRUE(text) << c.schema << " " << root;
+                EXPECT_EQ(libxml2Error(*text), "") << c.schema << " " << root << "\n" << text->substr(0, 2000);
+            }
+            if (c.valid) {
+                auto text = *XMLGenerator::generate(set, root, options());
+                EXPECT_EQ(validityErrors(text, Platform::readFile(c.schema)), std::vector<std::string>{})
+                    << c.schema << " " << root << "\n" << text;
+            }
+        }
+    }
 }
