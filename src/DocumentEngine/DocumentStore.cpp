@@ -1,6 +1,7 @@
 #include "DocumentEngine/DocumentStore.h"
 
-#include "XMLEngine/EncodingDetector.h"
+#include "DocumentEngine/DocumentFileCoding.h"
+
 #include "XMLEngine/SchemaValidator.h"
 #include "XMLEngine/WellFormedValidator.h"
 
@@ -74,15 +75,7 @@ std::shared_ptr<Document> DocumentStore::document(const std::filesystem::path& u
 
 std::shared_ptr<Document> DocumentStore::openDocument(const std::filesystem::path& url) {
     if (auto open = document(url)) return open;
-    std::string bytes = Platform::readFile(url);
-    Platform::TextEncoding encoding =
-        XMLEngine::EncodingDetector::detect(bytes).stringEncoding().value_or(Platform::TextEncoding::utf8);
-    std::string text;
-    try {
-        text = Platform::decode(bytes, encoding);
-    } catch (const Platform::TextEncodingError&) {
-        throw DocumentStoreError::encodingError(encoding);
-    }
+    auto [text, encoding] = DocumentFileCoding::decode(Platform::readFile(url));
     auto opened = Document::create(Platform::UUID::random(), url, FileType::fromURL(url).value_or(FileType::xml),
                                    std::move(text));
     opened->setEncoding(encoding);
@@ -92,7 +85,7 @@ std::shared_ptr<Document> DocumentStore::openDocument(const std::filesystem::pat
 }
 
 void DocumentStore::saveDocument(Document& document, const std::filesystem::path& url) {
-    writeFile_(url, Platform::encode(document.text(), document.encoding()));
+    writeFile_(url, DocumentFileCoding::encode(document.text(), document.encoding()));
     document.updateFileURL(url);
     document.markClean();
 }

@@ -47,15 +47,17 @@ public:
     // Adds a document made elsewhere, unless one with its id is already here.
     void addDocument(std::shared_ptr<Document> document);
     // The document already open for the file (however its path is spelled), or the
-    // file read into a new one in the encoding its byte-order mark or declaration
-    // names. Read failures are passed on (Platform::FileError); bytes that are not
-    // valid in that encoding are a DocumentStoreError::encodingError.
+    // file read into a new one in the encoding EncodingDetector finds for it. Read
+    // failures are passed on (Platform::FileError); a file in an encoding that is none
+    // of the ten, or whose bytes are not valid in its own, is a
+    // DocumentStoreError::encodingError.
     std::shared_ptr<Document> openDocument(const std::filesystem::path& url);
     // The open document for the file, reading nothing.
     std::shared_ptr<Document> document(const std::filesystem::path& url) const;
 
-    // Writes the text in the document's encoding, atomically, whether or not it has
-    // changes; then records the place and marks the document clean. A character the
+    // Writes the text in the document's encoding (DocumentFileCoding: a byte-order
+    // mark only where the file had one), atomically, whether or not it has changes;
+    // then records the place and marks the document clean. A character the
     // encoding cannot hold (Platform::TextEncodingError) or a failed write is passed on
     // with the document and the file untouched.
     void saveDocument(Document& document, const std::filesystem::path& url);

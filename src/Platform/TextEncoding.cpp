@@ -2,6 +2,7 @@
 
 #include "Platform/UTF8.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <iconv.h>
@@ -90,11 +91,15 @@ std::string decode(std::string_view bytes, TextEncoding encoding) {
     return convert(bytes, "UTF-8", info(encoding).iconvName, encoding, TextEncodingError::Direction::decoding);
 }
 
-std::string encode(std::string_view text, TextEncoding encoding) {
+// The forms that have a byte-order mark write it as one code unit.
+std::size_t codeUnitSize(TextEncoding encoding) { return std::max<std::size_t>(info(encoding).byteOrderMark.size(), 1); }
+
+std::string encode(std::string_view text, TextEncoding encoding, ByteOrderMark mark) {
     if (encoding == TextEncoding::utf8) return std::string(text);
     const EncodingInfo& target = info(encoding);
     std::string bytes = convert(text, target.iconvName, "UTF-8", encoding, TextEncodingError::Direction::encoding);
-    if (!target.byteOrderMark.empty() && !text.starts_with("\xEF\xBB\xBF")) bytes.insert(0, target.byteOrderMark);
+    if (mark == ByteOrderMark::addedIfMissing && !target.byteOrderMark.empty() && !text.starts_with("\xEF\xBB\xBF"))
+        bytes.insert(0, target.byteOrderMark);
     if (target.isUnicode) return bytes;
 
     // iconv maps some characters to bytes that read back as another character (the

@@ -50,10 +50,17 @@ private:
 // mark included (as U+FEFF), so that encoding the text again gives the same bytes.
 std::string decode(std::string_view bytes, TextEncoding encoding);
 
+// Whether the UTF-16 and UTF-32 forms of a text that does not start with U+FEFF get a
+// byte-order mark. Without one their bytes are recognised when read again only if the
+// text shows its width itself (an XML document beginning with "<").
+enum class ByteOrderMark { addedIfMissing, asInText };
+
 // UTF-8 text (which must be valid) to bytes in `encoding`. A character the encoding
-// cannot hold, or one it would read back as another character, fails. The UTF-16 and
-// UTF-32 forms always begin with a byte-order mark, added when the text does not
-// start with U+FEFF: without it the bytes could not be recognised when read again.
-std::string encode(std::string_view text, TextEncoding encoding);
+// cannot hold, or one it would read back as another character, fails.
+std::string encode(std::string_view text, TextEncoding encoding, ByteOrderMark mark = ByteOrderMark::addedIfMissing);
+
+// Bytes per code unit: 1 for UTF-8 and the single- and multi-byte legacy encodings,
+// 2 for UTF-16, 4 for UTF-32.
+std::size_t codeUnitSize(TextEncoding encoding);
 
 } // namespace Platform

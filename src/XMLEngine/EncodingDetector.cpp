@@ -3,7 +3,9 @@
 #include "Platform/UTF8.h"
 #include "Platform/Unicode.h"
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 
 namespace XMLEngine {
 
@@ -105,8 +107,32 @@ const std::vector<DetectedEncoding>& DetectedEncoding::commonEncodings() {
 
 DetectedEncoding EncodingDetector::detect(std::string_view data) {
     if (auto mark = detectBOM(data)) return *mark;
-    if (auto declared = declaredEncoding(data)) return *declared;
+    if (auto units = codeUnitsOf(data)) return *units;
+    if (auto declared = declaredEncoding(data)) {
+        // The declaration was read in single bytes, so the text is not in a form of
+        // two or four bytes a character, whatever it says.
+        if (declared->stringEncoding() && Platform::codeUnitSize(*declared->stringEncoding()) > 1) return Kind::utf8;
+        return *declared;
+    }
     return Kind::utf8;
+}
+
+std::optional<DetectedEncoding> EncodingDetector::codeUnitsOf(std::string_view data) {
+    // A document begins with "<", and no text in a form of single bytes holds a zero
+    // byte; where the "<" stands among zeros gives the width and the byte order.
+    auto startsWith = [&](std::initializer_list<unsigned char> head) {
+        if (data.size() < head.size()) return false;
+        return std::equal(head.begin(), head.end(), data.begin(),
+                          [](unsigned char expected, char actual) { return expected == static_cast<unsigned char>(actual); });
+    };
+    if (startsWith({0, 0, 0, '<'})) return Kind::utf32BE;
+    if (startsWith({'<', 0, 0, 0})) return Kind::utf32LE;
+    if (startsWith({0, 0, '<', 0})) return DetectedEncoding::other("UCS-4-2143");
+    if (startsWith({0, '<', 0, 0})) return DetectedEncoding::other("UCS-4-3412");
+    if (startsWith({0, '<'})) return Kind::utf16BE;
+    if (startsWith({'<', 0})) return Kind::utf16LE;
+    if (startsWith({0x4C, 0x6F, 0xA7, 0x94})) return DetectedEncoding::other("EBCDIC");
+    return std::nullopt;
 }
 
 std::optional<DetectedEncoding> EncodingDetector::detectBOM(std::string_view data) {

@@ -11,9 +11,11 @@
 
 namespace XMLEngine {
 
-// How a document's encoding is found: by its byte-order mark, else by the encoding
-// its XML declaration names, else UTF-8. Every reader of document files asks here,
-// and the text is written back in the same encoding.
+// How a document's encoding is found: by its byte-order mark, else by the width and
+// byte order its first bytes show (a "<" in two or four bytes, as XML's appendix on
+// encoding detection reads them), else by the encoding its XML declaration names,
+// else UTF-8. Every reader of document files asks here, and the text is written back
+// in the same encoding.
 struct EncodingDetector {
     // One of the ten encodings a document can be in, or a name that is none of them.
     class DetectedEncoding {
@@ -59,8 +61,14 @@ struct EncodingDetector {
         std::string otherName_;
     };
 
+    // A declaration naming a form of two or four bytes a character, read from single
+    // bytes, is contradicted by them: such a text is read as UTF-8.
     static DetectedEncoding detect(std::string_view data);
     static std::optional<DetectedEncoding> detectBOM(std::string_view data);
+    // Without a byte-order mark: UTF-16 or UTF-32 in either byte order, or `other`
+    // for the rarer forms (EBCDIC, UCS-4 in an unusual byte order) that are none of
+    // the ten; nothing for a text in single bytes.
+    static std::optional<DetectedEncoding> codeUnitsOf(std::string_view data);
     static std::optional<DetectedEncoding> declaredEncoding(std::string_view data);
 };
 

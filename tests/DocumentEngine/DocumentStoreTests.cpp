@@ -198,17 +198,28 @@ TEST_F(DocumentStoreTest, TheFileTypeComesFromTheExtensionAndIsXMLOtherwise) {
 TEST_F(DocumentStoreTest, UnreadableFilesAndUndecodableBytesOpenNothing) {
     EXPECT_THROW(store.openDocument(scratch / "missing.xml"), Platform::FileError);
 
-    // A declared encoding that is none of the ten reads as UTF-8 ...
-    auto unknown = scratch.write("ebcdic.xml", "<?xml version=\"1.0\" encoding=\"EBCDIC-XY\"?><a>\xC3\xA9</a>");
-    EXPECT_EQ(store.openDocument(unknown)->encoding(), TextEncoding::utf8);
-    // ... and fails as UTF-8 when the bytes are not.
-    auto invalid = scratch.write("invalid.xml", "<?xml version=\"1.0\" encoding=\"EBCDIC-XY\"?><a>\xC1</a>");
+    auto invalid = scratch.write("invalid.xml", "<a>\xC1</a>");
     try {
         store.openDocument(invalid);
         FAIL();
     } catch (const DocumentStoreError& error) {
         EXPECT_EQ(error.kind(), DocumentStoreError::Kind::encodingError);
         EXPECT_EQ(error.encoding(), TextEncoding::utf8);
+    }
+    // A declared encoding that is none of the ten is refused, even where its bytes
+    // happen to be valid UTF-8: read as UTF-8 they would be other characters.
+    for (std::string name : {"ISO-2022-JP", "EBCDIC-XY"}) {
+        auto unknown = scratch.write(name + ".xml", "<?xml version=\"1.0\" encoding=\"" + name +
+                                                        "\"?><a>\x1B$B$3$s$K$A$O\x1B(B</a>");
+        try {
+            store.openDocument(unknown);
+            FAIL() << name;
+        } catch (const DocumentStoreError& error) {
+            EXPECT_EQ(error.kind(), DocumentStoreError::Kind::encodingError);
+            EXPECT_EQ(error.encoding(), std::nullopt);
+            EXPECT_EQ(error.encodingName(), name);
+            EXPECT_NE(error.description().find("\"" + name + "\""), std::string::npos) << error.description();
+        }
     }
     auto shiftJIS = scratch.write("bad-sjis.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>\x81</a>");
     try {
@@ -217,7 +228,59 @@ TEST_F(DocumentStoreTest, UnreadableFilesAndUndecodableBytesOpenNothing) {
     } catch (const DocumentStoreError& error) {
         EXPECT_EQ(error.encoding(), TextEncoding::shiftJIS);
     }
-    EXPECT_EQ(store.documents().size(), 1u);
+    EXPECT_TRUE(store.documents().empty());
+}
+
+TEST_F(DocumentStoreTest, AFileWithoutAByteOrderMarkIsSavedWithoutOne) {
+    const std::u32string text = U"<?xml version=\"1.0\" encoding=\"UTF-16\"?><p>\u00E9\U0001D11E</p>";
+    const std::string asUTF8 = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><p>\xC3\xA9\xF0\x9D\x84\x9E</p>";
+    const std::u16string text16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><p>\u00E9\U0001D11E</p>");
+    const struct {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+    } cases[] = {
+        {"utf16le.xml", utf16(text16, false), TextEncoding::utf16LittleEndian},
+        {"utf16be.xml", utf16(text16, true), TextEncoding::utf16BigEndian},
+        {"utf32le.xml", utf32(text, false), TextEncoding::utf32LittleEndian},
+        {"utf32be.xml", utf32(text, true), TextEncoding::utf32BigEndian},
+    };
+    for (const auto& c : cases) {
+        auto file = scratch.write(c.name, c.bytes);
+        auto document = store.openDocument(file);
+        EXPECT_EQ(document->encoding(), c.encoding) << c.name;
+        EXPECT_EQ(document->text(), asUTF8) << c.name;
+        store.saveDocument(*document);
+        EXPECT_EQ(Platform::readFile(file), c.bytes) << c.name;
+    }
+}
+
+TEST_F(DocumentStoreTest, ATextSavedInUTF16ReadsBackAsItWas) {
+    // A text beginning with "<" shows its form without a mark; any other gets one, so
+    // that it is recognised when read again (with the mark as its first character).
+    const struct {
+        std::string text;
+        std::string firstBytes;
+        std::string reopened;
+    } cases[] = {
+        {"<a>\xC3\xA9</a>", std::string("<\0a\0", 4), "<a>\xC3\xA9</a>"},
+        {"\xEF\xBB\xBF<a/>", "\xFF\xFE<\0", "\xEF\xBB\xBF<a/>"},
+        {"\n<a/>", "\xFF\xFE\n\0", "\xEF\xBB\xBF\n<a/>"},
+        {"", "\xFF\xFE", "\xEF\xBB\xBF"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        auto document = store.newDocument(FileType::xml);
+        document->setText(c.text);
+        document->setEncoding(TextEncoding::utf16LittleEndian);
+        auto file = scratch / ("saved" + std::to_string(index++) + ".xml");
+        store.saveDocument(*document, file);
+        EXPECT_TRUE(Platform::readFile(file).starts_with(c.firstBytes)) << c.text;
+        store.closeDocument(document->id());
+        auto reopened = store.openDocument(file);
+        EXPECT_EQ(reopened->encoding(), TextEncoding::utf16LittleEndian) << c.text;
+        EXPECT_EQ(reopened->text(), c.reopened);
+    }
 }
 
 TEST_F(DocumentStoreTest, AddingAndClosingChangeTheListOnlyWhenThereIsSomethingToChange) {

@@ -70,6 +70,14 @@ TEST(TextEncoding, ByteOrderMarksSurviveAndAreNeverDoubled) {
     // UTF-8 keeps a mark when there is one and adds none.
     EXPECT_EQ(decode("\xEF\xBB\xBF<r/>", TextEncoding::utf8), "\xEF\xBB\xBF<r/>");
     EXPECT_EQ(encode("<r/>", TextEncoding::utf8), "<r/>");
+    // Asked to, the wider forms hold exactly the text's characters: a mark only when it has one.
+    EXPECT_EQ(encode("<", TextEncoding::utf16BigEndian, ByteOrderMark::asInText), bytes({0, '<'}));
+    EXPECT_EQ(encode("<", TextEncoding::utf32LittleEndian, ByteOrderMark::asInText), bytes({'<', 0, 0, 0}));
+    EXPECT_EQ(encode(text, TextEncoding::utf16LittleEndian, ByteOrderMark::asInText), file);
+    EXPECT_EQ(codeUnitSize(TextEncoding::utf8), 1u);
+    EXPECT_EQ(codeUnitSize(TextEncoding::shiftJIS), 1u);
+    EXPECT_EQ(codeUnitSize(TextEncoding::utf16LittleEndian), 2u);
+    EXPECT_EQ(codeUnitSize(TextEncoding::utf32BigEndian), 4u);
 }
 
 TEST(TextEncoding, CharactersTheEncodingCannotHoldAreErrors) {

@@ -81,13 +81,47 @@ TEST(EncodingDetector, MarkThenDeclarationThenUTF8) {
               DetectedEncoding(Kind::utf8));
     EXPECT_EQ(EncodingDetector::detect(bytes({0xFF, 0xFE, 0, 0, '<', 0, 0, 0})), DetectedEncoding(Kind::utf32LE));
     EXPECT_EQ(EncodingDetector::detect(bytes({0xFF, 0xFE, 0x3C, 0})), DetectedEncoding(Kind::utf16LE));
-    EXPECT_EQ(EncodingDetector::detect("<?xml version='1.0' encoding='UTF-16LE'?>"), DetectedEncoding(Kind::utf16LE));
+    EXPECT_EQ(EncodingDetector::detect("<?xml version='1.0' encoding='latin2'?>"), DetectedEncoding(Kind::isoLatin2));
     EXPECT_EQ(EncodingDetector::detect("<?xml encoding='utf8'?>"), DetectedEncoding::other("UTF8"));
     EXPECT_EQ(EncodingDetector::detect(bytes({0xFF})), DetectedEncoding(Kind::utf8));
     EXPECT_EQ(EncodingDetector::detect(""), DetectedEncoding(Kind::utf8));
-    // UTF-16 without a mark does not begin with the bytes of "<?xml".
-    EXPECT_EQ(EncodingDetector::detect(bytes({'<', 0, '?', 0, 'x', 0, 'm', 0, 'l', 0})), DetectedEncoding(Kind::utf8));
     EXPECT_EQ(EncodingDetector::detect("\n<?xml version='1.0' encoding='ISO-8859-1'?>"), DetectedEncoding(Kind::utf8));
+}
+
+// Without a mark, the first bytes show the forms of two and four bytes a character.
+TEST(EncodingDetector, FirstBytesWithoutAMark) {
+    auto wide = [](std::string_view text, int width, bool bigEndian) {
+        std::string out;
+        for (char c : text) {
+            std::string unit(static_cast<std::size_t>(width), '\0');
+            unit[bigEndian ? unit.size() - 1 : 0] = c;
+            out += unit;
+        }
+        return out;
+    };
+    const std::string declaration = "<?xml version='1.0' encoding='UTF-16'?><r/>";
+    const struct {
+        const char* name;
+        std::string data;
+        DetectedEncoding detected;
+    } cases[] = {
+        {"UTF-16 LE declared UTF-16", wide(declaration, 2, false), Kind::utf16LE},
+        {"UTF-16 BE declared UTF-16", wide(declaration, 2, true), Kind::utf16BE},
+        {"UTF-16 LE without a declaration", wide("<r/>", 2, false), Kind::utf16LE},
+        {"UTF-16 BE whose declaration says LE", wide("<?xml encoding='UTF-16LE'?>", 2, true), Kind::utf16BE},
+        {"UTF-32 LE", wide("<?xml version='1.0'?><r/>", 4, false), Kind::utf32LE},
+        {"UTF-32 BE", wide("<r/>", 4, true), Kind::utf32BE},
+        {"UCS-4 in an unusual order", bytes({0, 0, '<', 0, 0, 0, '?', 0}), DetectedEncoding::other("UCS-4-2143")},
+        {"EBCDIC", bytes({0x4C, 0x6F, 0xA7, 0x94}), DetectedEncoding::other("EBCDIC")},
+        // Read from single bytes, a declaration of a wider form contradicts the bytes.
+        {"single bytes declared UTF-16", declaration, Kind::utf8},
+        {"single bytes declared UTF-32LE", "<?xml version='1.0' encoding='UTF-32LE'?><r/>", Kind::utf8},
+        {"single bytes in an encoding none of the ten",
+         "<?xml version='1.0' encoding='ISO-2022-JP'?><r>\x1B$B$3$s\x1B(B</r>", DetectedEncoding::other("ISO-2022-JP")},
+        {"the mark still comes first", bytes({0xFE, 0xFF, '<', 0}), Kind::utf16BE},
+        {"a lone \"<\"", "<", Kind::utf8},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EncodingDetector::detect(c.data), c.detected) << c.name;
 }
 
 TEST(EncodingDetector, NamesOfEveryCase) {
