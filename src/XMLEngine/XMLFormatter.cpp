@@ -3,6 +3,8 @@
 #include "XMLApiKit/XMLDOMParser.h"
 
 #include <algorithm>
+#include <optional>
+#include <map>
 #include <vector>
 
 namespace XMLEngine {
@@ -12,6 +14,11 @@ namespace {
 constexpr std::size_t npos = std::string_view::npos;
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view standardDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+constexpr std::string_view xsltNamespace = "http://www.w3.org/1999/XSL/Transform";
+
+// Past this depth lines are indented no further, so that a document nested thousands
+// deep gives output a small multiple of its size; real documents stay well above it.
+constexpr std::size_t maxIndentLevels = 32;
 
 // XML's white space. Other Unicode spaces (a no-break space, say) are content: trimming
 // them would delete characters of the document.
@@ -65,7 +72,86 @@ std::size_t doctypeEnd(std::string_view text, std::size_t from) {
     return npos;
 }
 
+// One attribute of a start tag as written.
+struct Attribute {
+    std::string_view name;
+    std::string_view text;  // from the name through the closing quote
+    std::string_view value; // between the quotes
+    bool readable;          // a quoted value and a name without quotes or solidus
+};
+
+// The attributes of a tag's body (the text between the name and the closer), read
+// left to right. Text that is not an attribute is read as well as it goes and marked
+// unreadable, so that a reader can pass over it.
+std::vector<Attribute> readAttributes(std::string_view body) {
+    std::vector<Attribute> items;
+    std::size_t i = 0;
+    auto skipWhiteSpace = [&] {
+        while (i < body.size() && isWhiteSpace(body[i])) ++i;
+    };
+    for (;;) {
+        skipWhiteSpace();
+        if (i >= body.size()) break;
+        const std::size_t nameStart = i;
+        while (i < body.size() && body[i] != '=' && !isWhiteSpace(body[i])) ++i;
+        std::string_view name = body.substr(nameStart, i - nameStart);
+        // A quote outside a value would pair with other quotes once moved, and a
+        // solidus moved to the end would make the tag an empty-element tag.
+        const bool readableName = name.find_first_of("\"'/") == npos;
+        skipWhiteSpace();
+        if (i >= body.size() || body[i] != '=') {
+            items.push_back({name, name, {}, readableName}); // an attribute without a value
+            continue;
+        }
+        ++i;
+        skipWhiteSpace();
+        if (i >= body.size()) {
+            items.push_back({name, body.substr(nameStart), {}, readableName});
+            break;
+        }
+        char quote = body[i];
+        if (quote != '"' && quote != '\'') {
+            // An unquoted value leaves no safe place where the attribute ends.
+            while (i < body.size() && !isWhiteSpace(body[i])) ++i;
+            items.push_back({name, body.substr(nameStart, i - nameStart), {}, false});
+            continue;
+        }
+        std::size_t close = body.find(quote, i + 1);
+        std::size_t valueEnd = close == npos ? body.size() : close;
+        std::string_view value = body.substr(i + 1, valueEnd - i - 1);
+        i = close == npos ? body.size() : close + 1;
+        items.push_back({name, body.substr(nameStart, i - nameStart), value, readableName});
+    }
+    return items;
+}
+
+// A start or empty-element tag split into its name and the text of its attributes.
+struct TagParts {
+    std::string_view name;
+    std::string_view body;
+};
+
+TagParts splitTag(std::string_view tag) {
+    std::string_view inner = tag.substr(1, tag.size() - (tag.ends_with("/>") ? 3 : 2));
+    std::size_t nameEnd = 0;
+    while (nameEnd < inner.size() && !isWhiteSpace(inner[nameEnd])) ++nameEnd;
+    return {inner.substr(0, nameEnd), inner.substr(nameEnd)};
+}
+
+std::pair<std::string_view, std::string_view> splitQName(std::string_view name) {
+    std::size_t colon = name.find(':');
+    if (colon == npos) return {{}, name};
+    return {name.substr(0, colon), name.substr(colon + 1)};
+}
+
 // One formatting run: the text, where it stands, and the lines written so far.
+//
+// Content is either laid out (white space between constructs replaced by line breaks
+// and indentation, text trimmed) or copied as written. Copied as written is the
+// content of an element under xml:space="preserve" (until an xml:space="default"),
+// of the stylesheet element that writes text (xsl:text), and, in a stylesheet, of an
+// element from its first text that is more than white space on: there every character
+// of the text is output, so a line break added beside it would be output too.
 class Run {
 public:
     Run(std::string_view text, const XMLFormatter::Options& options) : text_(text), options_(options) {
@@ -83,9 +169,26 @@ public:
             out_ += byteOrderMark;
             text_.remove_prefix(byteOrderMark.size());
         }
-        const std::size_t bodyStart = out_.size();
+        bodyStart_ = out_.size();
         declaration();
         while (pos_ < text_.size()) {
+            if (copying()) {
+                if (text_[pos_] == '<') {
+                    if (!markup()) break;
+                } else {
+                    std::size_t end = std::min(text_.find('<', pos_), text_.size());
+                    out_ += text_.substr(pos_, end - pos_);
+                    pos_ = end;
+                }
+                continue;
+            }
+            if (stylesheet_ && !contentChecked_ && !frames_.empty()) {
+                contentChecked_ = true;
+                if (outputText(pos_)) {
+                    frames_.back().copied = true;
+                    continue;
+                }
+            }
             char c = text_[pos_];
             if (isWhiteSpace(c)) {
                 ++pos_;
@@ -95,19 +198,37 @@ public:
                 textRun();
             }
         }
-        finish(bodyStart);
+        finish();
         return std::move(out_);
     }
 
 private:
-    void emitLine(std::string_view line) {
-        if (!unit_.empty()) {
-            std::size_t width = depth_ * unit_.size();
-            while (indentation_.size() < width) indentation_ += unit_;
-            out_.append(indentation_, 0, width);
+    // What an open element's content does, and the namespace declarations it added.
+    struct Frame {
+        bool copied;            // its content is copied as written
+        bool preserveSpace;     // xml:space="preserve" is in force
+        std::size_t bindings;   // the size of bindings_ before its own declarations
+    };
+    struct Binding {
+        std::string prefix;
+        bool xslt;
+        std::optional<std::size_t> shadowed; // the binding of the prefix before it
+    };
+
+    bool copying() const { return !frames_.empty() && frames_.back().copied; }
+
+    // Starts a line at the current depth, unless the content is copied as written:
+    // then `piece` follows what stands before it.
+    void put(std::string_view piece) {
+        if (!copying()) {
+            if (out_.size() > bodyStart_) out_ += newline_;
+            if (!unit_.empty()) {
+                std::size_t width = std::min(depth_, maxIndentLevels) * unit_.size();
+                while (indentation_.size() < width) indentation_ += unit_;
+                out_.append(indentation_, 0, width);
+            }
         }
-        out_ += line;
-        out_ += newline_;
+        out_ += piece;
     }
 
     void declaration() {
@@ -125,13 +246,13 @@ private:
             }
         }
         if (!startsWithDeclaration(text_)) {
-            emitLine(standardDeclaration);
+            put(standardDeclaration);
             return;
         }
         std::size_t end = text_.find("?>");
         if (end == npos) return;
         pos_ = end + 2;
-        emitLine(text_.substr(0, pos_));
+        put(text_.substr(0, pos_));
     }
 
     // The index just past `terminator`, searched from `from`, or npos. A search that
@@ -147,19 +268,46 @@ private:
         return at + terminator.size();
     }
 
+    std::size_t commentEnd(std::size_t at) { return pastTerminator("-->", at + 4, noCommentEndFrom_); }
+    std::size_t instructionEnd(std::size_t at) { return pastTerminator("?>", at + 2, noInstructionEndFrom_); }
+
+    // Whether the character data from `from` up to the next tag, across comments and
+    // instructions, holds anything but white space: a text that a stylesheet outputs
+    // whole. CDATA sections and references count as such text without a closer look.
+    bool outputText(std::size_t from) {
+        std::size_t i = from;
+        while (i < text_.size()) {
+            char c = text_[i];
+            if (c == '<') {
+                std::string_view rest = text_.substr(i);
+                if (rest.starts_with("<![CDATA[")) return true;
+                std::size_t end = rest.starts_with("<!--") ? commentEnd(i)
+                                  : rest.starts_with("<?") ? instructionEnd(i)
+                                                           : npos;
+                if (end == npos) return false;
+                i = end;
+            } else if (isWhiteSpace(c)) {
+                ++i;
+            } else {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Comments, CDATA sections, instructions and the DOCTYPE, copied as one line each.
     bool specialConstruct() {
         std::string_view rest = text_.substr(pos_);
         std::size_t end = npos;
-        if (rest.starts_with("<!--")) end = pastTerminator("-->", pos_ + 4, noCommentEndFrom_);
+        if (rest.starts_with("<!--")) end = commentEnd(pos_);
         if (end == npos && rest.starts_with("<![CDATA[")) end = pastTerminator("]]>", pos_ + 9, noCDATAEndFrom_);
-        if (end == npos && rest.starts_with("<?")) end = pastTerminator("?>", pos_ + 2, noInstructionEndFrom_);
+        if (end == npos && rest.starts_with("<?")) end = instructionEnd(pos_);
         if (end == npos && (rest.starts_with("<!DOCTYPE") || rest.starts_with("<!doctype"))) {
             std::size_t close = doctypeEnd(text_, pos_ + 9);
             if (close != npos) end = close + 1;
         }
         if (end == npos) return false;
-        emitLine(text_.substr(pos_, end - pos_));
+        put(text_.substr(pos_, end - pos_));
         pos_ = end;
         return true;
     }
@@ -170,33 +318,120 @@ private:
         if (specialConstruct()) return true;
         std::size_t close = tagEnd(text_, pos_ + 1);
         if (close == npos) {
+            if (!copying() && out_.size() > bodyStart_) out_ += newline_;
             out_ += text_.substr(pos_);
             pos_ = text_.size();
             return false;
         }
         std::string_view tag = text_.substr(pos_, close + 1 - pos_);
         pos_ = close + 1;
-        if (tag.starts_with("</")) {
-            if (depth_ > 0) --depth_;
-            emitLine(tag);
-        } else if (tag.starts_with("<!") || tag.starts_with("<?")) {
+        if (tag.starts_with("<!") || tag.starts_with("<?")) {
             // A markup declaration, as in a DTD, or an instruction without its "?>":
             // it neither opens nor closes anything, and is no start tag to rewrite.
-            emitLine(tag);
-        } else {
-            std::string sorted;
-            if (options_.sortAttributes) {
-                sorted = XMLFormatter::sortTagAttributes(tag);
-                tag = sorted;
-            }
-            if (tag.ends_with("/>")) {
-                emitLine(tag);
-            } else if (!inlineElement(tag)) {
-                emitLine(tag);
-                ++depth_;
-            }
+            put(tag);
+            return true;
         }
+        contentChecked_ = false;
+        if (tag.starts_with("</"))
+            endTag(tag);
+        else
+            startTag(tag);
         return true;
+    }
+
+    void endTag(std::string_view tag) {
+        if (depth_ > 0) --depth_;
+        put(tag);
+        if (frames_.empty()) return;
+        unbind(frames_.back().bindings);
+        frames_.pop_back();
+    }
+
+    void startTag(std::string_view tag) {
+        Frame frame = enter(tag);
+        // A tag copied as written keeps its attributes' order and layout too.
+        std::string sorted;
+        std::string_view shown = tag;
+        if (options_.sortAttributes && !copying()) {
+            sorted = XMLFormatter::sortTagAttributes(tag);
+            shown = sorted;
+        }
+        if (shown.ends_with("/>") || (!frame.copied && !stylesheet_ && inlineElement(shown))) {
+            if (shown.ends_with("/>")) put(shown);
+            unbind(frame.bindings);
+            return;
+        }
+        put(shown);
+        frames_.push_back(frame);
+        ++depth_;
+    }
+
+    // The frame of the element a start tag opens; its namespace declarations are in
+    // force from here on.
+    Frame enter(std::string_view tag) {
+        const bool root = !rootSeen_;
+        rootSeen_ = true;
+        Frame frame{false, !frames_.empty() && frames_.back().preserveSpace, bindings_.size()};
+        bool spaceDefault = false;
+        bool stylesheetVersion = false;
+        auto [name, body] = splitTag(tag);
+        // Only namespace declarations, xml:space and a stylesheet's version matter here;
+        // most tags hold none of them.
+        if (root || body.find("xml") != npos) {
+            std::vector<Attribute> attributes = readAttributes(body);
+            for (const Attribute& attribute : attributes) {
+                if (!attribute.readable) continue;
+                if (attribute.name == "xmlns" || attribute.name.starts_with("xmlns:"))
+                    bind(splitQName(attribute.name.substr(5)).second, attribute.value == xsltNamespace);
+                else if (attribute.name == "xml:space" && attribute.value == "preserve")
+                    frame.preserveSpace = true;
+                else if (attribute.name == "xml:space" && attribute.value == "default")
+                    frame.preserveSpace = false, spaceDefault = true;
+            }
+            // A literal result element with xsl:version is a stylesheet of its own.
+            if (root)
+                for (const Attribute& attribute : attributes) {
+                    auto [prefix, local] = splitQName(attribute.name);
+                    if (attribute.readable && local == "version" && !prefix.empty() && isXSLT(prefix))
+                        stylesheetVersion = true;
+                }
+        }
+        auto [prefix, local] = splitQName(name);
+        const bool xsltElement = isXSLT(prefix);
+        if (root) stylesheet_ = xsltElement || stylesheetVersion;
+        frame.copied = frame.preserveSpace || (xsltElement && local == "text") || (copying() && !spaceDefault);
+        return frame;
+    }
+
+    bool isXSLT(std::string_view prefix) const {
+        if (xsltDeclarations_ == 0) return false;
+        auto found = boundPrefixes_.find(prefix);
+        return found != boundPrefixes_.end() && bindings_[found->second].xslt;
+    }
+
+    void bind(std::string_view prefix, bool xslt) {
+        std::optional<std::size_t> shadowed;
+        if (auto found = boundPrefixes_.find(prefix); found != boundPrefixes_.end()) {
+            shadowed = found->second;
+            found->second = bindings_.size();
+        } else {
+            boundPrefixes_.emplace(std::string(prefix), bindings_.size());
+        }
+        bindings_.push_back({std::string(prefix), xslt, shadowed});
+        if (xslt) ++xsltDeclarations_;
+    }
+
+    void unbind(std::size_t count) {
+        while (bindings_.size() > count) {
+            const Binding& binding = bindings_.back();
+            auto found = boundPrefixes_.find(binding.prefix);
+            if (binding.shadowed)
+                found->second = *binding.shadowed;
+            else
+                boundPrefixes_.erase(found);
+            if (binding.xslt) --xsltDeclarations_;
+            bindings_.pop_back();
+        }
     }
 
     // An opening tag followed by a short one-line text and a closing tag stays on one
@@ -211,7 +446,7 @@ private:
         std::string line(tag);
         line += content;
         line += text_.substr(lt, gt + 1 - lt);
-        emitLine(line);
+        put(line);
         pos_ = gt + 1;
         return true;
     }
@@ -223,19 +458,19 @@ private:
         while (!run.empty()) {
             std::size_t lineFeed = std::min(run.find('\n'), run.size());
             std::string_view piece = trim(run.substr(0, lineFeed), isWhiteSpace);
-            if (!piece.empty()) emitLine(piece);
+            if (!piece.empty()) put(piece);
             run.remove_prefix(std::min(lineFeed + 1, run.size()));
         }
         pos_ = end;
     }
 
-    // The result holds no line breaks at its ends but the one line ending it closes with.
-    void finish(std::size_t bodyStart) {
-        std::string_view body = std::string_view(out_).substr(bodyStart);
+    // The result holds no line breaks at its ends, and closes with one line ending.
+    void finish() {
+        std::string_view body = std::string_view(out_).substr(bodyStart_);
         std::string_view trimmed = trim(body, isLineBreak);
         std::size_t lead = static_cast<std::size_t>(trimmed.data() - body.data());
-        out_.resize(bodyStart + lead + trimmed.size());
-        out_.erase(bodyStart, lead);
+        out_.resize(bodyStart_ + lead + trimmed.size());
+        out_.erase(bodyStart_, lead);
         out_ += newline_;
     }
 
@@ -245,11 +480,19 @@ private:
     std::string unit_;
     std::string indentation_; // the longest indentation written so far, reused
     std::string out_;
+    std::size_t bodyStart_ = 0;
     std::size_t pos_ = 0;
     std::size_t depth_ = 0;
     std::size_t noCommentEndFrom_ = npos;
     std::size_t noCDATAEndFrom_ = npos;
     std::size_t noInstructionEndFrom_ = npos;
+    std::vector<Frame> frames_;
+    std::vector<Binding> bindings_;
+    std::map<std::string, std::size_t, std::less<>> boundPrefixes_; // each prefix's binding in force
+    std::size_t xsltDeclarations_ = 0; // recorded bindings that name the stylesheet namespace
+    bool rootSeen_ = false;
+    bool stylesheet_ = false;
+    bool contentChecked_ = false; // the content since the last tag was looked at for output text
 };
 
 } // namespace
@@ -274,46 +517,13 @@ std::string XMLFormatter::sortTagAttributes(std::string_view tag) {
         return std::string(tag);
     std::string_view body = trim(rest.substr(0, rest.size() - closer.size()), isBlank);
 
-    struct Item {
-        std::string_view name;
-        std::string_view text; // as written, from the name through the closing quote
-    };
-    std::vector<Item> items;
-    std::size_t i = 0;
-    auto skipWhiteSpace = [&] {
-        while (i < body.size() && isWhiteSpace(body[i])) ++i;
-    };
-    for (;;) {
-        skipWhiteSpace();
-        if (i >= body.size()) break;
-        const std::size_t nameStart = i;
-        while (i < body.size() && body[i] != '=' && !isWhiteSpace(body[i])) ++i;
-        std::string_view name = body.substr(nameStart, i - nameStart);
-        // A quote outside a value would pair with other quotes once moved, and a
-        // solidus moved to the end would make the tag an empty-element tag.
-        if (name.find_first_of("\"'/") != npos) return std::string(tag);
-        skipWhiteSpace();
-        if (i >= body.size() || body[i] != '=') {
-            items.push_back({name, name}); // an attribute without a value
-            continue;
-        }
-        ++i;
-        skipWhiteSpace();
-        if (i >= body.size()) {
-            items.push_back({name, body.substr(nameStart)});
-            break;
-        }
-        char quote = body[i];
-        // An unquoted value leaves no safe place where the attribute ends.
-        if (quote != '"' && quote != '\'') return std::string(tag);
-        std::size_t close = body.find(quote, i + 1);
-        i = close == npos ? body.size() : close + 1;
-        items.push_back({name, body.substr(nameStart, i - nameStart)});
-    }
-
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.name < b.name; });
+    std::vector<Attribute> items = readAttributes(body);
+    for (const Attribute& item : items)
+        if (!item.readable) return std::string(tag);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Attribute& a, const Attribute& b) { return a.name < b.name; });
     std::string sorted(head);
-    for (const Item& item : items) {
+    for (const Attribute& item : items) {
         sorted.push_back(' ');
         sorted += item.text;
     }

@@ -1,8 +1,11 @@
 #include "Support/TreeContent.h"
 #include "XMLApiKit/XMLDOMParser.h"
+#include "XMLApiKit/XSLTTransformer.h"
 #include "XMLEngine/XMLFormatter.h"
 
 #include <gtest/gtest.h>
+
+#include <regex>
 
 using namespace XMLEngine;
 using vimbo_test::TextRule;
@@ -170,6 +173,106 @@ TEST(XMLFormatter, KeepsContentAndIsStable) {
     }
 }
 
+// White space a reader keeps, or a stylesheet outputs, is copied as written.
+TEST(XMLFormatter, WhiteSpaceThatMattersIsKept) {
+    const std::string xsl = "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"";
+    const FormatCase cases[] = {
+        {"xsl:text keeps a lone space",
+         "<xsl:stylesheet " + xsl + " version=\"1.0\"><xsl:template match=\"/\"><xsl:value-of select=\"a\"/>"
+         "<xsl:text> </xsl:text><xsl:value-of select=\"b\"/></xsl:template></xsl:stylesheet>",
+         twoSpaces,
+         "<xsl:stylesheet " + xsl + " version=\"1.0\">\n  <xsl:template match=\"/\">\n"
+         "    <xsl:value-of select=\"a\"/>\n    <xsl:text> </xsl:text>\n    <xsl:value-of select=\"b\"/>\n"
+         "  </xsl:template>\n</xsl:stylesheet>\n"},
+        {"under any prefix, trailing blanks and line breaks",
+         "<t:transform xmlns:t=\"http://www.w3.org/1999/XSL/Transform\">\n<t:template match=\"/\">\n"
+         "<t:text>a, </t:text>\n<t:text>\n</t:text>\n</t:template>\n</t:transform>",
+         tabsCRLF,
+         "<t:transform xmlns:t=\"http://www.w3.org/1999/XSL/Transform\">\r\n\t<t:template match=\"/\">\r\n"
+         "\t\t<t:text>a, </t:text>\r\n\t\t<t:text>\n</t:text>\r\n\t</t:template>\r\n</t:transform>\r\n"},
+        {"in the default namespace",
+         "<stylesheet xmlns=\"http://www.w3.org/1999/XSL/Transform\"><template><text>  x  </text></template>"
+         "</stylesheet>",
+         twoSpaces,
+         "<stylesheet xmlns=\"http://www.w3.org/1999/XSL/Transform\">\n  <template>\n    <text>  x  </text>\n"
+         "  </template>\n</stylesheet>\n"},
+        {"a text element of another namespace is laid out",
+         "<doc xmlns:xsl=\"urn:other\"><xsl:text>  x  </xsl:text></doc>", twoSpaces,
+         "<doc xmlns:xsl=\"urn:other\">\n  <xsl:text>x</xsl:text>\n</doc>\n"},
+        {"a prefix bound again inside is what counts",
+         "<doc><s xmlns:x=\"http://www.w3.org/1999/XSL/Transform\"><x:text> a </x:text><d xmlns:x=\"urn:o\">"
+         "<x:text> b </x:text></d><x:text> c </x:text></s></doc>",
+         twoSpaces,
+         "<doc>\n  <s xmlns:x=\"http://www.w3.org/1999/XSL/Transform\">\n    <x:text> a </x:text>\n"
+         "    <d xmlns:x=\"urn:o\">\n      <x:text>b</x:text>\n    </d>\n    <x:text> c </x:text>\n  </s>\n</doc>\n"},
+        // Text that is more than white space is output whole by a stylesheet, the
+        // line breaks and blanks around it included.
+        {"literal text in a template",
+         "<xsl:stylesheet " + xsl + "><xsl:template match=\"/\"><p>Total: <xsl:value-of select=\"n\"/> items"
+         "</p><xsl:if test=\"n\">\n  done.\n</xsl:if></xsl:template></xsl:stylesheet>",
+         twoSpaces,
+         "<xsl:stylesheet " + xsl + ">\n  <xsl:template match=\"/\">\n"
+         "    <p>Total: <xsl:value-of select=\"n\"/> items</p>\n    <xsl:if test=\"n\">\n  done.\n</xsl:if>\n"
+         "  </xsl:template>\n</xsl:stylesheet>\n"},
+        {"a literal result element as the stylesheet",
+         "<html xsl:version=\"1.0\" " + xsl + "><body><p>Hello, <xsl:value-of select=\".\"/></p></body></html>",
+         twoSpaces,
+         "<html xsl:version=\"1.0\" " + xsl + ">\n  <body>\n    <p>Hello, <xsl:value-of select=\".\"/></p>\n"
+         "  </body>\n</html>\n"},
+        {"xml:space=\"preserve\" holds for everything inside",
+         "<svg><text xml:space=\"preserve\">  two  blanks\n   <tspan> x </tspan></text><g><rect/></g></svg>",
+         twoSpaces,
+         "<svg>\n  <text xml:space=\"preserve\">  two  blanks\n   <tspan> x </tspan></text>\n  <g>\n    <rect/>\n"
+         "  </g>\n</svg>\n"},
+        {"until xml:space=\"default\"",
+         "<doc xml:space=\"preserve\"> a <b xml:space=\"default\"> <c/> </b> z </doc>", twoSpaces,
+         "<doc xml:space=\"preserve\"> a <b xml:space=\"default\">\n    <c/>\n  </b> z </doc>\n"},
+        {"copied tags keep their attributes' order",
+         "<r b='1' a='2'><pre xml:space='preserve'><i z='1' y='2'/> </pre></r>", sorted,
+         "<r a='2' b='1'>\n  <pre xml:space='preserve'><i z='1' y='2'/> </pre>\n</r>\n"},
+    };
+    for (const auto& c : cases) {
+        std::string formatted = format(c.input, c.options);
+        EXPECT_EQ(formatted, c.output) << c.name;
+        EXPECT_EQ(format(formatted, c.options), formatted) << c.name;
+    }
+}
+
+// What a stylesheet outputs is the same before and after formatting, with every option.
+TEST(XMLFormatter, StylesheetsOutputTheSameAfterFormatting) {
+    const std::string head = "<xsl:stylesheet xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" version=\"1.0\">";
+    const std::string stylesheets[] = {
+        head + "<xsl:output method=\"text\"/><xsl:template match=\"/\"><xsl:value-of select=\"r/a\"/>"
+               "<xsl:text>, </xsl:text><xsl:value-of select=\"r/b\"/><xsl:text>&#10;</xsl:text>"
+               "<xsl:text>\n  </xsl:text>.</xsl:template></xsl:stylesheet>",
+        head + "<xsl:output method=\"text\"/><xsl:template match=\"/\">[a<!-- c -->   <xsl:value-of "
+               "select=\"r/a\"/> b <xsl:if test=\"r\">  c  </xsl:if><?pi x?>d\n   <xsl:for-each select=\"r/*\">"
+               "\n  <xsl:value-of select=\".\"/>;</xsl:for-each>]</xsl:template></xsl:stylesheet>",
+        head + "<xsl:output method=\"text\"/><xsl:template match=\"/\">  <![CDATA[<x>]]>  "
+               "<xsl:apply-templates select=\"r/*\"/></xsl:template><xsl:template match=\"a\"> A </xsl:template>"
+               "<xsl:template match=\"b\"><xsl:text/>&#32;<xsl:value-of select=\".\"/></xsl:template>"
+               "</xsl:stylesheet>",
+        head + "<xsl:template match=\"/\"><out><pre xml:space=\"preserve\">  <xsl:value-of select=\"r/a\"/>  "
+               "<x>\n</x></pre><p>Item <b>one</b>\n  and <xsl:value-of select=\"r/b\"/></p><q b=\"1\" a=\"2\"/>"
+               "</out></xsl:template></xsl:stylesheet>",
+        "<out xsl:version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><p>Sum: "
+        "<xsl:value-of select=\"r/a + r/b\"/></p><e> <xsl:value-of select=\"r/a\"/> </e></out>",
+    };
+    const std::string input = "<r><a>1</a><b>2</b></r>";
+    for (const auto& stylesheet : stylesheets) {
+        SCOPED_TRACE(stylesheet);
+        const std::string expected = XMLApiKit::XSLTTransformer::transformText(input, stylesheet);
+        for (const Options& options : {twoSpaces, sorted, declared, tabsCRLF}) {
+            std::string formatted = format(stylesheet, options);
+            std::string output = XMLApiKit::XSLTTransformer::transformText(input, formatted);
+            // Sorting changes the order in which a literal element's attributes are
+            // written, which is no change to the document it writes.
+            if (options.sortAttributes) output = std::regex_replace(output, std::regex("a=\"2\" b=\"1\""), "b=\"1\" a=\"2\"");
+            EXPECT_EQ(output, expected) << formatted;
+        }
+    }
+}
+
 TEST(XMLFormatter, DeepNestingIsOnePass) {
     constexpr std::size_t depth = 100'000;
     std::string text, expected;
@@ -184,6 +287,26 @@ TEST(XMLFormatter, DeepNestingIsOnePass) {
         expected += "</a>\n";
     }
     EXPECT_EQ(format(text, with(twoSpaces, [](Options& o) { o.indentStyle = IndentStyle::spaces(0); })), expected);
+}
+
+// A document nested thousands deep must not give a text thousands of times its size.
+TEST(XMLFormatter, IndentationStopsGrowingPastADepth) {
+    constexpr std::size_t depth = 5'000;
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += "<a>";
+    for (std::size_t i = 0; i < depth; ++i) text += "</a>";
+    std::string formatted = format(text);
+    EXPECT_LT(formatted.size(), 25 * text.size());
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = formatted.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(formatted.substr(start, end - start));
+    ASSERT_EQ(lines.size(), 2 * depth);
+    EXPECT_EQ(lines[31], std::string(62, ' ') + "<a>");
+    EXPECT_EQ(lines[32], std::string(64, ' ') + "<a>");
+    EXPECT_EQ(lines[depth - 1], std::string(64, ' ') + "<a>");
+    EXPECT_EQ(lines[depth], std::string(64, ' ') + "</a>");
+    EXPECT_EQ(lines.back(), "</a>");
+    EXPECT_EQ(format(formatted), formatted);
 }
 
 TEST(XMLFormatter, OptionsCompare) {
