@@ -191,7 +191,8 @@ public:
             }
             char c = text_[pos_];
             if (isWhiteSpace(c)) {
-                ++pos_;
+                while (++pos_ < text_.size() && isWhiteSpace(text_[pos_])) {
+                }
             } else if (c == '<') {
                 if (!markup()) break;
             } else {
@@ -356,8 +357,9 @@ private:
             sorted = XMLFormatter::sortTagAttributes(tag);
             shown = sorted;
         }
-        if (shown.ends_with("/>") || (!frame.copied && !stylesheet_ && inlineElement(shown))) {
-            if (shown.ends_with("/>")) put(shown);
+        const bool empty = shown.ends_with("/>");
+        if (empty || (!frame.copied && !stylesheet_ && inlineElement(shown))) {
+            if (empty) put(shown);
             unbind(frame.bindings);
             return;
         }
@@ -374,11 +376,10 @@ private:
         Frame frame{false, !frames_.empty() && frames_.back().preserveSpace, bindings_.size()};
         bool spaceDefault = false;
         bool stylesheetVersion = false;
-        auto [name, body] = splitTag(tag);
         // Only namespace declarations, xml:space and a stylesheet's version matter here;
         // most tags hold none of them.
-        if (root || body.find("xml") != npos) {
-            std::vector<Attribute> attributes = readAttributes(body);
+        if (root || tag.find("xml") != npos) {
+            std::vector<Attribute> attributes = readAttributes(splitTag(tag).body);
             for (const Attribute& attribute : attributes) {
                 if (!attribute.readable) continue;
                 if (attribute.name == "xmlns" || attribute.name.starts_with("xmlns:"))
@@ -396,15 +397,18 @@ private:
                         stylesheetVersion = true;
                 }
         }
-        auto [prefix, local] = splitQName(name);
-        const bool xsltElement = isXSLT(prefix);
+        bool xsltElement = false, xslText = false;
+        if (xsltDeclarations_ > 0) {
+            auto [prefix, local] = splitQName(splitTag(tag).name);
+            xsltElement = isXSLT(prefix);
+            xslText = xsltElement && local == "text";
+        }
         if (root) stylesheet_ = xsltElement || stylesheetVersion;
-        frame.copied = frame.preserveSpace || (xsltElement && local == "text") || (copying() && !spaceDefault);
+        frame.copied = frame.preserveSpace || xslText || (copying() && !spaceDefault);
         return frame;
     }
 
     bool isXSLT(std::string_view prefix) const {
-        if (xsltDeclarations_ == 0) return false;
         auto found = boundPrefixes_.find(prefix);
         return found != boundPrefixes_.end() && bindings_[found->second].xslt;
     }
@@ -443,10 +447,9 @@ private:
         if (content.empty() || content.find('\n') != npos) return false;
         std::size_t gt = text_.find('>', lt + 2);
         if (gt == npos) return false;
-        std::string line(tag);
-        line += content;
-        line += text_.substr(lt, gt + 1 - lt);
-        put(line);
+        put(tag);
+        out_ += content;
+        out_ += text_.substr(lt, gt + 1 - lt);
         pos_ = gt + 1;
         return true;
     }

@@ -11,8 +11,15 @@ namespace XMLEngine {
 //
 // Only white space between constructs and around text changes: tags are found
 // honouring quotes, and attribute values, comments, CDATA sections, processing
-// instructions and the DOCTYPE are copied as written. The result of formatting is
-// formatted already. The work is one pass over the text, whatever its nesting depth.
+// instructions and the DOCTYPE are copied as written. White space that means something
+// is copied too: the content of an element under xml:space="preserve" (until an
+// xml:space="default" inside it) and of xsl:text, and in a stylesheet every text that
+// is more than white space, with the rest of its element, so that formatting never
+// changes what a stylesheet outputs.
+//
+// The result of formatting is formatted already. The work is one pass over the text,
+// whatever its nesting depth, and indentation stops growing past 32 levels, so that
+// the result stays within a small multiple of the text's size.
 class XMLFormatter {
 public:
     struct IndentStyle {
