@@ -1,13 +1,15 @@
 // Any bytes either read as a document's text or are refused with the store's encoding
-// error. What is read is written back to the very same bytes, and a text (without the
-// NUL characters no document holds) written in UTF-16 or UTF-32 reads back as that
-// text, after a byte-order mark where one had to be added.
+// error. What is read is written back to the very same bytes (to the same characters,
+// in Shift_JIS), and a text (without the NUL characters no document holds) written in
+// UTF-16 or UTF-32 reads back as that text, after a byte-order mark where one had to
+// be added.
 
 #include "DocumentEngine/DocumentFileCoding.h"
 #include "DocumentEngine/DocumentStoreError.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 using DocumentEngine::DocumentFileCoding;
@@ -21,7 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const DocumentEngine::DocumentStoreError&) {
         return 0;
     }
-    if (DocumentFileCoding::encode(decoded.text, decoded.encoding) != bytes) std::abort();
+    std::string saved = DocumentFileCoding::encode(decoded.text, decoded.encoding);
+    // Shift_JIS has characters with two codes (the NEC-selected and the IBM forms of
+    // the IBM extensions), written back in one of them: there the characters are kept.
+    if (decoded.encoding == TextEncoding::shiftJIS ? DocumentFileCoding::decode(saved).text != decoded.text
+                                                    : saved != bytes)
+        std::abort();
 
     if (decoded.text.find('\0') != std::string::npos) return 0;
     for (TextEncoding encoding : {TextEncoding::utf16BigEndian, TextEncoding::utf16LittleEndian,

@@ -1,6 +1,7 @@
 // Formatting never fails and ends with exactly one line ending; on a document that
-// parses, it keeps the tree's content (text compared without its white space) and
-// formatting its result changes nothing.
+// parses, it keeps the tree's content (text compared without its white space, except
+// where xml:space="preserve" or a stylesheet's text element keeps it) and formatting
+// its result changes nothing.
 
 #include "Support/TreeContent.h"
 #include "XMLApiKit/XMLDOMParser.h"
@@ -8,9 +9,43 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 using XMLEngine::XMLFormatter;
+
+namespace {
+
+// The texts whose white space counts, exactly as they stand, in document order: those
+// of elements under xml:space="preserve" (until an xml:space="default") and of
+// stylesheet text elements.
+std::string keptTexts(const XMLApiKit::XMLElement& root) {
+    std::string out;
+    std::vector<std::pair<const XMLApiKit::XMLElement*, bool>> pending{{&root, false}};
+    while (!pending.empty()) {
+        auto [element, preserve] = pending.back();
+        pending.pop_back();
+        if (const std::string* space = element->attribute("xml:space"))
+            preserve = *space == "preserve" || (*space != "default" && preserve);
+        std::string_view name = element->name();
+        bool kept = preserve || (element->namespaceURI() == "http://www.w3.org/1999/XSL/Transform" &&
+                                 name.substr(name.find(':') + 1) == "text");
+        std::vector<std::pair<const XMLApiKit::XMLElement*, bool>> children;
+        out += kept ? "<" : "(";
+        for (const auto& child : element->children()) {
+            if (child.kind() == XMLApiKit::XMLNode::Kind::element)
+                children.emplace_back(child.element().get(), preserve);
+            else if (kept && child.kind() == XMLApiKit::XMLNode::Kind::text)
+                out += "[" + child.string() + "]";
+        }
+        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+    }
+    return out;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -43,5 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using vimbo_test::TextRule;
     if (vimbo_test::treeContent(*after, TextRule::collapse) != vimbo_test::treeContent(*before, TextRule::collapse))
         std::abort();
+    if (keptTexts(*after) != keptTexts(*before)) std::abort();
     return 0;
 }
