@@ -1,13 +1,19 @@
 // Formatting the stylesheets that Debian ships leaves what each of them outputs as it
 // was: the stylesheet tree XSLT reads (comments and instructions left out, and the
-// white-space-only texts it strips) is the same before and after.
+// white-space-only texts it strips) is the same before and after, and so is what the
+// DocBook stylesheets make of a small book.
 
 #include "XMLEngine/XMLFormatter.h"
 
 #include "Platform/FileIO.h"
 
+#include "Support/ScratchFolder.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxslt/transform.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +27,7 @@ using XMLEngine::XMLFormatter;
 namespace {
 
 constexpr std::string_view xsltNamespace = "http://www.w3.org/1999/XSL/Transform";
+const std::filesystem::path docbookXSL = "/usr/share/xml/docbook/stylesheet/docbook-xsl";
 
 std::string text(const xmlChar* value) { return value ? reinterpret_cast<const char*>(value) : ""; }
 
@@ -113,4 +120,68 @@ TEST(StylesheetFormatting, ShippedStylesheetsReadTheSameAfterFormatting) {
     }
     EXPECT_GT(compared, 100u);
     EXPECT_TRUE(changed.empty()) << changed.size() << " changed, the first: " << changed.front();
+}
+
+namespace {
+
+void ignoreMessage(void*, const char*, ...) {}
+
+// What libxslt writes for the document with the stylesheet file; its messages are
+// left out, and a stylesheet that does not compile gives the empty text.
+std::string transformed(const std::filesystem::path& stylesheetFile, const std::string& document) {
+    xsltSetGenericErrorFunc(nullptr, ignoreMessage);
+    xmlSetGenericErrorFunc(nullptr, ignoreMessage);
+    xsltStylesheetPtr stylesheet = xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(stylesheetFile.c_str()));
+    if (!stylesheet) return {};
+    xmlDocPtr input = xmlReadMemory(document.data(), static_cast<int>(document.size()), "book.xml", nullptr,
+                                    XML_PARSE_NONET);
+    xmlDocPtr result = xsltApplyStylesheet(stylesheet, input, nullptr);
+    xmlChar* bytes = nullptr;
+    int size = 0;
+    if (result) xsltSaveResultToString(&bytes, &size, result, stylesheet);
+    std::string out = bytes ? std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)) : "";
+    xmlFree(bytes);
+    xmlFreeDoc(result);
+    xmlFreeDoc(input);
+    xsltFreeStylesheet(stylesheet);
+    xsltSetGenericErrorFunc(nullptr, nullptr);
+    xmlSetGenericErrorFunc(nullptr, nullptr);
+    return out;
+}
+
+} // namespace
+
+TEST(StylesheetFormatting, DocBookMakesTheSameOfABookAfterFormatting) {
+    if (!std::filesystem::exists(docbookXSL / "html/docbook.xsl")) GTEST_SKIP() << "docbook-xsl is not installed";
+    // A copy of the stylesheets, every one of them formatted, beside the other files
+    // they read (locales, images).
+    vimbo_test::ScratchFolder scratch;
+    // Sorting attributes would change the order in which literal elements write theirs.
+    const XMLFormatter formatter({XMLFormatter::IndentStyle::tabs(), XMLFormatter::LineEnding::crlf, false, true});
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(docbookXSL)) {
+        if (!entry.is_regular_file()) continue;
+        std::string bytes = Platform::readFile(entry.path());
+        if (entry.path().extension() == ".xsl") bytes = formatter.format(bytes);
+        scratch.write(std::filesystem::relative(entry.path(), docbookXSL), bytes);
+    }
+    const std::string book = R"(<book id="b"><title>A  Small   Book</title>
+<chapter id="c1"><title>First</title>
+<para>Some <emphasis>text</emphasis> with <literal>code</literal>, a <link linkend="c2">link</link> and a
+note<footnote><para>Note.</para></footnote>.</para>
+<programlisting>line one
+   indented   line</programlisting>
+<itemizedlist><listitem><para>One</para></listitem><listitem><para>Two</para></listitem></itemizedlist>
+<table><title>T</title><tgroup cols="2"><tbody><row><entry>a</entry><entry>b</entry></row></tbody></tgroup></table>
+</chapter>
+<chapter id="c2"><title>Second</title><para>See <xref linkend="c1"/>, <quote>quoted</quote>.</para></chapter>
+</book>)";
+    for (const char* stylesheet : {"html/docbook.xsl", "fo/docbook.xsl"}) {
+        std::string expected = transformed(docbookXSL / stylesheet, book);
+        ASSERT_GT(expected.size(), 1000u) << stylesheet;
+        std::string output = transformed(scratch / stylesheet, book);
+        auto differs = std::mismatch(output.begin(), output.end(), expected.begin(), expected.end()).second;
+        auto at = static_cast<std::size_t>(differs - expected.begin());
+        EXPECT_TRUE(output == expected) << stylesheet << " differs after " << expected.substr(at < 80 ? 0 : at - 80, 80)
+                                        << ": " << expected.substr(at, 40) << " became " << output.substr(at, 40);
+    }
 }
