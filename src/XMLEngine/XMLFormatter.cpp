@@ -17,7 +17,7 @@ constexpr std::string_view standardDeclaration = "<?xml version=\"1.0\" encoding
 constexpr std::string_view xsltNamespace = "http://www.w3.org/1999/XSL/Transform";
 
 // Past this depth lines are indented no further, so that a document nested thousands
-// deep gives output a small multiple of its size; real documents stay well above it.
+// deep gives output a small multiple of its size. Real documents nest far less deep.
 constexpr std::size_t maxIndentLevels = 32;
 
 // XML's white space. Other Unicode spaces (a no-break space, say) are content: trimming
