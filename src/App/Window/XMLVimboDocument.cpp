@@ -4,6 +4,7 @@
 #include "App/State/AppState.h"
 #include "App/Window/DocumentTab.h"
 
+#include "DocumentEngine/DocumentFileCoding.h"
 #include "DocumentEngine/DocumentStore.h"
 #include "DocumentEngine/DocumentStoreError.h"
 
@@ -29,7 +30,7 @@ std::string XMLVimboDocument::data() const {
         held->syncEditorToDocument();
     }
     try {
-        return Platform::encode(document_->text(), document_->encoding());
+        return DocumentEngine::DocumentFileCoding::encode(document_->text(), document_->encoding());
     } catch (const Platform::TextEncodingError&) {
         throw DocumentEngine::DocumentStoreError::encodingError(document_->encoding());
     }

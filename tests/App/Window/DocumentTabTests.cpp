@@ -115,6 +115,21 @@ TEST(DocumentTabTests, EditsWithoutAFileObjectAreHarmless) {
     EXPECT_TRUE(tab->editorState().isDirty());
 }
 
+// The bytes a file object saves are the document store's: a byte-order mark only where
+// the file had one, or where the text would not be recognised without it.
+TEST(DocumentTabTests, AFileObjectSavesAByteOrderMarkOnlyWhereNeeded) {
+    const std::string declared = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>";
+    auto withoutMark =
+        std::make_shared<XMLVimboDocument>(makeDocument(declared, Platform::TextEncoding::utf16LittleEndian));
+    EXPECT_TRUE(withoutMark->data().starts_with(std::string("<\0?\0", 4)));
+    auto withMark = std::make_shared<XMLVimboDocument>(
+        makeDocument("\xEF\xBB\xBF" + declared, Platform::TextEncoding::utf16LittleEndian));
+    EXPECT_TRUE(withMark->data().starts_with("\xFF\xFE<"));
+    auto blankFirst =
+        std::make_shared<XMLVimboDocument>(makeDocument("\n<a/>", Platform::TextEncoding::utf16BigEndian));
+    EXPECT_TRUE(blankFirst->data().starts_with("\xFE\xFF"));
+}
+
 TEST(DocumentTabTests, SettingAFieldToItsValueTellsNobody) {
     DocumentTab tab(makeDocument(""));
     QSignalSpy viewMode(&tab, &DocumentTab::viewModeChanged);
