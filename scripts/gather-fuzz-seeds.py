@@ -182,7 +182,8 @@ def write_corpus(folder, seeds, max_total):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--out", type=pathlib.Path, default=REPOSITORY / "fuzz/corpus", help="the corpus folders' parent")
+    parser.add_argument("--out", type=pathlib.Path, default=REPOSITORY / "fuzz/corpus",
+                        help="the corpus folders' parent")
     parser.add_argument("--count", type=int, default=32, help="seeds per target (default 32)")
     parser.add_argument("--max-bytes", type=int, default=6000, help="largest file taken (default 6000; "
                         "schemas and stylesheets, seldom that small, up to three times as large)")

@@ -22,7 +22,8 @@ std::string DocumentFileCoding::encode(std::string_view text, Platform::TextEnco
     std::string bytes = Platform::encode(text, encoding, Platform::ByteOrderMark::asInText);
     // Only the forms of two and four bytes have a mark to add; they need it when their
     // first bytes do not show them.
-    if (Platform::codeUnitSize(encoding) == 1 || XMLEngine::EncodingDetector::detect(bytes).stringEncoding() == encoding)
+    if (Platform::codeUnitSize(encoding) == 1 ||
+        XMLEngine::EncodingDetector::detect(bytes).stringEncoding() == encoding)
         return bytes;
     return Platform::encode(text, encoding, Platform::ByteOrderMark::addedIfMissing);
 }

@@ -92,7 +92,9 @@ std::string decode(std::string_view bytes, TextEncoding encoding) {
 }
 
 // The forms that have a byte-order mark write it as one code unit.
-std::size_t codeUnitSize(TextEncoding encoding) { return std::max<std::size_t>(info(encoding).byteOrderMark.size(), 1); }
+std::size_t codeUnitSize(TextEncoding encoding) {
+    return std::max<std::size_t>(info(encoding).byteOrderMark.size(), 1);
+}
 
 std::string encode(std::string_view text, TextEncoding encoding, ByteOrderMark mark) {
     if (encoding == TextEncoding::utf8) return std::string(text);

@@ -122,8 +122,9 @@ std::optional<DetectedEncoding> EncodingDetector::codeUnitsOf(std::string_view d
     // byte; where the "<" stands among zeros gives the width and the byte order.
     auto startsWith = [&](std::initializer_list<unsigned char> head) {
         if (data.size() < head.size()) return false;
-        return std::equal(head.begin(), head.end(), data.begin(),
-                          [](unsigned char expected, char actual) { return expected == static_cast<unsigned char>(actual); });
+        return std::equal(head.begin(), head.end(), data.begin(), [](unsigned char expected, char actual) {
+            return expected == static_cast<unsigned char>(actual);
+        });
     };
     if (startsWith({0, 0, 0, '<'})) return Kind::utf32BE;
     if (startsWith({'<', 0, 0, 0})) return Kind::utf32LE;

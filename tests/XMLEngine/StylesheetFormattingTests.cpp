@@ -85,7 +85,8 @@ std::vector<std::filesystem::path> shippedStylesheets() {
         for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
              it.increment(error)) {
             auto extension = it->path().extension();
-            if (it->is_regular_file(error) && (extension == ".xsl" || extension == ".xslt")) found.push_back(it->path());
+            if (it->is_regular_file(error) && (extension == ".xsl" || extension == ".xslt"))
+                found.push_back(it->path());
         }
     }
     std::sort(found.begin(), found.end());
@@ -114,7 +115,8 @@ TEST(StylesheetFormatting, ShippedStylesheetsReadTheSameAfterFormatting) {
             auto [differs, _] = std::mismatch(before.begin(), before.end(), after.begin(), after.end());
             auto lineStart = before.rfind('\n', static_cast<std::size_t>(differs - before.begin()));
             lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
-            changed.push_back(path.string() + ": " + before.substr(lineStart, before.find('\n', lineStart) - lineStart));
+            std::string line = before.substr(lineStart, before.find('\n', lineStart) - lineStart);
+            changed.push_back(path.string() + ": " + line);
             break;
         }
     }

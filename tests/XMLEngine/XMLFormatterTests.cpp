@@ -267,7 +267,8 @@ TEST(XMLFormatter, StylesheetsOutputTheSameAfterFormatting) {
             std::string output = XMLApiKit::XSLTTransformer::transformText(input, formatted);
             // Sorting changes the order in which a literal element's attributes are
             // written, which is no change to the document it writes.
-            if (options.sortAttributes) output = std::regex_replace(output, std::regex("a=\"2\" b=\"1\""), "b=\"1\" a=\"2\"");
+            if (options.sortAttributes)
+                output = std::regex_replace(output, std::regex("a=\"2\" b=\"1\""), "b=\"1\" a=\"2\"");
             EXPECT_EQ(output, expected) << formatted;
         }
     }
