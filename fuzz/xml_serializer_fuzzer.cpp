@@ -1,8 +1,10 @@
 // A document that parses, written back and read again, has the same tree: exactly
 // without indentation, up to the white space between elements with the composer's
 // layout. Writing the result again gives the same text, and what stood outside the
-// root element is still there.
+// root element is still there. When libxml2 reads the document too, it reads the
+// text written without indentation as the same document (the same canonical form).
 
+#include "Support/CanonicalForm.h"
 #include "Support/TreeContent.h"
 #include "XMLApiKit/XMLDOMParser.h"
 #include "XMLApiKit/XMLDocumentSerializer.h"
@@ -28,9 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const XMLDocumentSerializer::Options bridge{"", "", true, false};
-    auto exact = XMLDOMParser::parse(XMLDocumentSerializer::serialize(document, bridge));
+    const std::string exactText = XMLDocumentSerializer::serialize(document, bridge);
+    auto exact = XMLDOMParser::parse(exactText);
     if (treeContent(*exact.root) != treeContent(*document.root)) std::abort();
     if (exact.prolog != document.prolog || exact.epilog != document.epilog || exact.dtd != document.dtd) std::abort();
+    if (auto meant = vimbo_test::canonicalForm(text); meant && vimbo_test::canonicalForm(exactText) != meant)
+        std::abort();
 
     // Declaration values are written between quotation marks as they are; one that
     // holds a quote or an "=" reads back differently, as it would from any text.

@@ -4,6 +4,7 @@
 #include "Platform/UTF8.h"
 #include "Platform/Unicode.h"
 #include "XMLApiKit/XMLDOMParser.h"
+#include "XMLApiKit/XMLName.h"
 
 #include <algorithm>
 #include <charconv>
@@ -39,6 +40,8 @@ constexpr std::string_view keptInPath = "!$&'()*,-./:=@_~";
 
 // ---- writing ------------------------------------------------------------------
 
+// A carriage return, and in an attribute value a tab or line feed, is written as a
+// character reference: the reader would make a line feed or a blank of it.
 std::string escaped(std::string_view text, bool forAttribute) {
     std::string out;
     out.reserve(text.size());
@@ -47,9 +50,12 @@ std::string escaped(std::string_view text, bool forAttribute) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
+        case '\r': out += "&#13;"; break;
         case '"':
+        case '\t':
+        case '\n':
             if (forAttribute) {
-                out += "&quot;";
+                out += c == '"' ? "&quot;" : c == '\t' ? "&#9;" : "&#10;";
                 break;
             }
             [[fallthrough]];
@@ -87,23 +93,9 @@ std::string tooDeep() {
 // Past this many levels of groups, lines are indented no further.
 constexpr std::size_t deepestIndentedLevel = 16;
 
-// A name the reader gives back unchanged as an element name. It must be an XML name;
-// the reader's own rule differs in places (it goes by the alphabetic and numeric
-// properties, where XML lists ranges that also hold some symbols and combining
-// marks), so the reader is asked too.
+// A name the reader gives back unchanged as an element name: an XML name.
 bool isReadableName(const std::string& name) {
-    if (name.empty() || !Platform::UTF8::isValid(name)) return false;
-    for (std::size_t i = 0; i < name.size();) {
-        bool first = i == 0;
-        char32_t c = Platform::UTF8::next(name, i);
-        if (first ? !XMLApiKit::XMLDOMParser::isNameStartCharacter(c) : !XMLApiKit::XMLDOMParser::isNameCharacter(c))
-            return false;
-    }
-    try {
-        return XMLApiKit::XMLDOMParser::parseElementFragment("<" + name + "/>", {})->name() == name;
-    } catch (const XMLApiKit::XMLDOMParserError&) {
-        return false;
-    }
+    return Platform::UTF8::isValid(name) && XMLApiKit::XMLName::isName(name);
 }
 
 // The shortest text that reads back to the same number, with a decimal point for

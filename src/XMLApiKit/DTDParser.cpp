@@ -4,6 +4,7 @@
 #include "Platform/UTF8.h"
 #include "Platform/Unicode.h"
 #include "XMLApiKit/ScalarText.h"
+#include "XMLApiKit/XMLName.h"
 
 namespace XMLApiKit {
 
@@ -35,10 +36,8 @@ namespace {
 constexpr int maximumGroupDepth = 256;
 
 bool isBlank(char32_t c) { return Platform::Unicode::isWhiteSpace(c); }
-bool isNameStart(char32_t c) { return c == ':' || c == '_' || Platform::Unicode::isAlphabetic(c); }
-bool isNameCharacter(char32_t c) {
-    return isNameStart(c) || c == '-' || c == '.' || Platform::Unicode::hasNumericType(c);
-}
+using XMLName::isNameCharacter;
+bool isNameStart(char32_t c) { return XMLName::isNameStartCharacter(c); }
 bool isQuote(char32_t c) { return c == '\'' || c == '"'; }
 
 class Reader {

@@ -7,7 +7,9 @@ namespace XMLApiKit {
 
 struct ProcessingInstruction {
     std::string target;
-    std::optional<std::string> data; // trimmed; absent when empty
+    // Everything after the white space that follows the target, up to "?>", white space
+    // at its end included; absent when empty.
+    std::optional<std::string> data;
 
     friend bool operator==(const ProcessingInstruction&, const ProcessingInstruction&) = default;
 };

@@ -5,6 +5,7 @@
 #include "Platform/Unicode.h"
 #include "XMLApiKit/DTDParser.h"
 #include "XMLApiKit/ScalarText.h"
+#include "XMLApiKit/XMLName.h"
 
 #include <algorithm>
 #include <array>
@@ -17,38 +18,56 @@ namespace XMLApiKit {
 
 namespace {
 
-using Platform::Unicode::GeneralCategory;
-
-// ASCII classes of the readers; everything above ASCII asks ICU.
+// ASCII classes of the readers, so that the common characters cost one lookup.
 enum : unsigned char { whitespaceClass = 1, nameStartClass = 2, nameClass = 4 };
 
 constexpr auto asciiClasses = [] {
     std::array<unsigned char, 128> table{};
     for (int c : {' ', '\t', '\n', '\v', '\f', '\r'}) table[c] = whitespaceClass;
-    for (int c = 'a'; c <= 'z'; ++c) table[c] = nameStartClass | nameClass;
-    for (int c = 'A'; c <= 'Z'; ++c) table[c] = nameStartClass | nameClass;
-    for (int c = '0'; c <= '9'; ++c) table[c] = nameClass;
-    table[':'] = table['_'] = nameStartClass | nameClass;
-    table['-'] = table['.'] = nameClass;
+    for (char32_t c = 0; c < 0x80; ++c) {
+        if (XMLName::isNameStartCharacter(c)) table[c] |= nameStartClass;
+        if (XMLName::isNameCharacter(c)) table[c] |= nameClass;
+    }
     return table;
 }();
 
-bool isNameStartScalar(char32_t c) {
-    if (c < 0x80) return asciiClasses[c] & nameStartClass;
-    return Platform::Unicode::isAlphabetic(c);
-}
+// What an attribute value's reader must do more with than copy.
+constexpr auto attributeSpecials = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {'&', '\t', '\n', '\r'}) table[c] = true;
+    return table;
+}();
 
-bool isNameScalar(char32_t c) {
-    if (c < 0x80) return asciiClasses[c] & nameClass;
-    return Platform::Unicode::isAlphabetic(c) || Platform::Unicode::hasNumericType(c);
-}
+// XML's own white space, the only characters that separate an instruction's target
+// from its data.
+bool isXMLWhiteSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool isProcessingInstructionPadding(char32_t c) {
-    return c == '\t' || Platform::Unicode::generalCategory(c) == GeneralCategory::Zs;
+// What XML's Char production allows; a character reference to anything else is kept
+// as written, since the character cannot stand in a document.
+bool isXMLCharacter(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 std::string trimWhitespace(std::string_view text) {
     return std::string(trimScalars(text, Platform::Unicode::isWhiteSpace));
+}
+
+// Every line end as a line feed, as XML reads a carriage return and a line feed,
+// and a carriage return alone.
+std::string normalizedLineEnds(std::string_view text) {
+    std::size_t cr = text.find('\r');
+    if (cr == std::string_view::npos) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    for (; cr != std::string_view::npos; cr = text.find('\r', copied)) {
+        out.append(text, copied, cr - copied);
+        out.push_back('\n');
+        copied = cr + (cr + 1 < text.size() && text[cr + 1] == '\n' ? 2 : 1);
+    }
+    out.append(text, copied);
+    return out;
 }
 
 // The namespace bindings in force at one element, shared by every element that
@@ -257,7 +276,7 @@ private:
     std::string readName() {
         if (atEnd()) throw XMLDOMParserError::unexpectedEOF("an element or attribute name", location());
         std::size_t start = pos_;
-        if (!isNameStartScalar(peek()))
+        if (byte() < 0x80 ? !(asciiClasses[byte()] & nameStartClass) : !XMLName::isNameStartCharacter(peek()))
             throw XMLDOMParserError::unexpectedCharacter(peekText(), "a valid XML name start character", location());
         advance();
         while (!atEnd()) {
@@ -268,7 +287,7 @@ private:
                 ++offset_;
                 ++column_;
             } else {
-                if (!isNameScalar(peek())) break;
+                if (!XMLName::isNameCharacter(peek())) break;
                 advance();
             }
         }
@@ -301,7 +320,7 @@ private:
             advanceTo(n_);
             throw XMLDOMParserError::unexpectedEOF(unclosed, location());
         }
-        std::string text(p_ + pos_, end - pos_);
+        std::string text = normalizedLineEnds(std::string_view(p_ + pos_, end - pos_));
         advanceTo(end);
         consume(closer);
         return text;
@@ -310,30 +329,33 @@ private:
     std::string readComment() { return readDelimited("<!--", "-->", "--> to close comment"); }
     std::string readCDATA() { return readDelimited("<![CDATA[", "]]>", "]]> to close CDATA"); }
 
+    // The data is kept as written, up to "?>", white space at its end included; only
+    // XML's own white space separates it from the target.
     ProcessingInstruction readProcessingInstruction() {
         expect("<?", "<?");
         ProcessingInstruction instruction;
         instruction.target = readName();
-        skipWhitespace();
+        while (!atEnd() && isXMLWhiteSpace(byte())) advance();
         if (consume("?>")) return instruction;
         std::size_t end = find("?>");
         if (end == n_) {
             advanceTo(n_);
             throw XMLDOMParserError::unexpectedEOF("?> to close processing instruction", location());
         }
-        std::string_view data = trimScalars(std::string_view(p_ + pos_, end - pos_), isProcessingInstructionPadding);
-        if (!data.empty()) instruction.data = std::string(data);
+        instruction.data = normalizedLineEnds(std::string_view(p_ + pos_, end - pos_));
         advanceTo(end);
         consume("?>");
         return instruction;
     }
 
-    std::string readText() {
+    // Adds the text up to the next "<" to the children, unless it is empty.
+    void readText() {
         const std::size_t start = pos_;
         const void* lt = std::memchr(p_ + start, '<', n_ - start);
         std::size_t end = lt ? static_cast<std::size_t>(static_cast<const char*>(lt) - p_) : n_;
         std::string_view raw(p_ + start, end - start);
-        for (std::size_t amp = raw.find('&'); amp != std::string_view::npos; amp = raw.find('&', amp + 1)) {
+        const std::size_t firstAmpersand = raw.find('&');
+        for (std::size_t amp = firstAmpersand; amp != std::string_view::npos; amp = raw.find('&', amp + 1)) {
             std::string_view reference(p_ + start + amp, n_ - start - amp);
             if (!XMLDOMParser::startsWithReference(reference)) {
                 advanceTo(start + amp);
@@ -345,7 +367,14 @@ private:
             }
         }
         advanceTo(end);
-        return XMLDOMParser::decodePredefinedEntities(raw);
+        if (raw.empty()) return;
+        // Most text holds nothing to decode.
+        if (firstAmpersand == std::string_view::npos && !std::memchr(raw.data(), '\r', raw.size())) {
+            nodes_.push_back(XMLNode::text(std::string(raw)));
+            return;
+        }
+        auto text = XMLDOMParser::decodeCharacterData(raw, XMLDOMParser::CharacterData::Context::content);
+        nodes_.push_back(XMLNode::text(std::move(text.text), std::move(text.references)));
     }
 
     // ---- leniencies -------------------------------------------------------------
@@ -427,19 +456,34 @@ private:
                 if (XMLDOMParser::startsWithReference(reference) && undeclaredEntity(reference))
                     noteUndeclaredEntity(reference, quoteAt.advanced(std::string_view(raw.data() - 1, amp + 1)));
             }
-            attributes_.emplace_back(std::move(attributeName), XMLDOMParser::decodePredefinedEntities(raw));
+            // Most values hold nothing to decode or normalise.
+            XMLDOMParser::CharacterData value;
+            auto special = [](char c) { return attributeSpecials[static_cast<unsigned char>(c)]; };
+            if (std::none_of(raw.begin(), raw.end(), special))
+                value.text.assign(raw);
+            else
+                value = XMLDOMParser::decodeCharacterData(raw, XMLDOMParser::CharacterData::Context::attributeValue);
+            if (!value.references.empty() || !attributeReferences_.empty()) {
+                attributeReferences_.resize(attributes_.size());
+                attributeReferences_.push_back(std::move(value.references));
+            }
+            attributes_.emplace_back(std::move(attributeName), std::move(value.text));
             skipWhitespace();
         }
 
         StringDictionary declarations;
-        for (const auto& [attributeName, value] : attributes_) {
-            if (attributeName == "xmlns")
-                declarations.set("", value);
-            else if (attributeName.starts_with("xmlns:"))
-                declarations.set(attributeName.substr(6), value);
-        }
+        for (const auto& [attributeName, value] : attributes_)
+            if (auto prefix = XMLName::declaredPrefix(attributeName)) declarations.set(std::string(*prefix), value);
         ScopeRef scope = declarations.empty() ? parentScope : parentScope->overlaid(declarations);
         if (leniencies_) noteTagLeniencies(name, nameAt, *scope);
+        // In the order the tag wrote them, so that a repeated attribute's marks are those
+        // of the value that stays.
+        std::vector<std::pair<std::string, ReferenceOffsets>> marks;
+        if (!attributeReferences_.empty()) {
+            for (std::size_t i = 0; i < attributeReferences_.size(); ++i)
+                marks.emplace_back(attributes_[i].first, std::move(attributeReferences_[i]));
+            attributeReferences_.clear();
+        }
         StringDictionary attributes =
             attributes_.empty() ? StringDictionary() : StringDictionary::fromEntries(std::move(attributes_));
         attributes_ = {};
@@ -448,11 +492,11 @@ private:
         const std::string* uri =
             scope->lookup(colon == std::string::npos ? std::string_view() : std::string_view(name).substr(0, colon));
         auto naming = namings_.naming(name, uri);
-        auto sharedDeclarations =
-            declarations.empty() ? nullptr : std::make_shared<const StringDictionary>(std::move(declarations));
         auto element = std::make_shared<XMLElement>(std::move(name), std::move(naming), std::move(attributes),
                                                     std::vector<XMLNode>{}, SourceRange{start, start},
-                                                    std::move(sharedDeclarations));
+                                                    std::move(declarations));
+        for (auto& [attributeName, references] : marks)
+            element->markAttributeReferences(std::move(attributeName), std::move(references));
         if (isEmptyTag) {
             element->range().closingTagEnd = location();
             expect(">", "'>' after '/'' in self-closing tag");
@@ -484,8 +528,7 @@ private:
             if (atEnd())
                 throw XMLDOMParserError::unexpectedEOF("closing tag </" + current.element->name() + ">", location());
             if (byte() != '<') {
-                std::string text = readText();
-                if (!text.empty()) nodes_.push_back(XMLNode::text(std::move(text)));
+                readText();
             } else if (hasPrefix("</")) {
                 readClosingTag(*current.element);
                 auto first = nodes_.begin() + static_cast<std::ptrdiff_t>(current.firstChild);
@@ -621,6 +664,8 @@ private:
     std::vector<OpenElement> open_;
     std::vector<XMLNode> nodes_;
     std::vector<StringDictionary::Entry> attributes_;
+    // The references each of attributes_ keeps as written; empty while none has any.
+    std::vector<ReferenceOffsets> attributeReferences_;
     NamingCache namings_;
 
     std::vector<XMLDOMParserError>* leniencies_;
@@ -656,35 +701,85 @@ XMLElementRef XMLDOMParser::parseElementFragment(std::string_view text, const St
     return Reader(text).readFragment(namespaces);
 }
 
-std::string XMLDOMParser::decodePredefinedEntities(std::string_view text) {
-    std::size_t amp = text.find('&');
-    if (amp == std::string_view::npos) return std::string(text);
+namespace {
+
+// The character a predefined reference stands for, or 0.
+char predefinedCharacter(std::string_view reference) {
     static constexpr std::pair<std::string_view, char> references[] = {
         {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''},
     };
-    std::string out;
-    out.reserve(text.size());
+    for (const auto& [name, character] : references)
+        if (reference == name) return character;
+    return 0;
+}
+
+// The value of a well-formed character reference, or nothing when it lies beyond
+// Unicode.
+std::optional<char32_t> characterReferenceValue(std::string_view reference) {
+    bool hex = reference[2] == 'x';
+    std::uint32_t value = 0;
+    for (char digit : reference.substr(hex ? 3 : 2, reference.size() - (hex ? 4 : 3))) {
+        std::uint32_t d = digit <= '9' ? digit - '0' : (digit | 0x20) - 'a' + 10;
+        value = value * (hex ? 16 : 10) + d;
+        if (value > 0x10FFFF) return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+XMLDOMParser::CharacterData XMLDOMParser::decodeCharacterData(std::string_view raw, CharacterData::Context context) {
+    const bool inAttribute = context == CharacterData::Context::attributeValue;
+    // The next byte that needs more than copying, or the end.
+    auto nextSpecial = [raw, inAttribute](std::size_t from) {
+        if (!inAttribute) {
+            const char* data = raw.data() + from;
+            const std::size_t length = raw.size() - from;
+            const void* amp = std::memchr(data, '&', length);
+            const void* cr = std::memchr(data, '\r', amp ? static_cast<const char*>(amp) - data : length);
+            const void* first = cr ? cr : amp;
+            return first ? static_cast<std::size_t>(static_cast<const char*>(first) - raw.data()) : raw.size();
+        }
+        while (from < raw.size() && !attributeSpecials[static_cast<unsigned char>(raw[from])]) ++from;
+        return from;
+    };
+    std::size_t at = nextSpecial(0);
+    if (at == raw.size()) return CharacterData{std::string(raw), {}};
+    CharacterData out;
+    out.text.reserve(raw.size());
     std::size_t copied = 0;
-    while (amp != std::string_view::npos) {
-        out.append(text, copied, amp - copied);
-        std::size_t next = amp + 1;
-        out.push_back('&');
-        for (const auto& [reference, character] : references) {
-            if (text.substr(amp, reference.size()) == reference) {
-                out.back() = character;
-                next = amp + reference.size();
-                break;
+    while (at < raw.size()) {
+        out.text.append(raw, copied, at - copied);
+        std::size_t next = at + 1;
+        if (raw[at] == '\r') {
+            if (next < raw.size() && raw[next] == '\n') ++next;
+            out.text.push_back(inAttribute ? ' ' : '\n');
+        } else if (raw[at] != '&') {
+            out.text.push_back(' ');
+        } else if (std::size_t length = referenceLength(raw.substr(at))) {
+            std::string_view reference = raw.substr(at, length);
+            next = at + length;
+            if (char predefined = predefinedCharacter(reference)) {
+                out.text.push_back(predefined);
+            } else if (auto value = reference[1] == '#' ? characterReferenceValue(reference) : std::nullopt;
+                       value && isXMLCharacter(*value)) {
+                Platform::UTF8::append(out.text, *value);
+            } else {
+                out.references.push_back(out.text.size());
+                out.text.append(reference);
             }
+        } else {
+            out.text.push_back('&');
         }
         copied = next;
-        amp = text.find('&', next);
+        at = nextSpecial(next);
     }
-    out.append(text, copied);
+    out.text.append(raw, copied);
     return out;
 }
 
-bool XMLDOMParser::startsWithReference(std::string_view text) {
-    if (text.size() < 2 || text[0] != '&') return false;
+std::size_t XMLDOMParser::referenceLength(std::string_view text) {
+    if (text.size() < 2 || text[0] != '&') return 0;
     std::size_t i = 1;
     if (text[i] == '#') {
         ++i;
@@ -696,18 +791,34 @@ bool XMLDOMParser::startsWithReference(std::string_view text) {
             ++i;
             ++digits;
         }
-        return digits > 0 && i < text.size() && text[i] == ';';
+        return digits > 0 && i < text.size() && text[i] == ';' ? i + 1 : 0;
     }
-    if (!isNameStartCharacter(Platform::UTF8::next(text, i))) return false;
+    if (!XMLName::isNameStartCharacter(Platform::UTF8::next(text, i))) return 0;
     while (i < text.size()) {
         std::size_t next = i;
         char32_t c = Platform::UTF8::next(text, next);
-        if (c == ';') return true;
-        if (!isNameCharacter(c)) return false;
+        if (c == ';') return next;
+        if (!XMLName::isNameCharacter(c)) return 0;
         i = next;
     }
-    return false;
+    return 0;
 }
+
+namespace {
+
+// Where a subset whose literal, comment or instruction never closes is taken to end:
+// at the first "]" that only white space separates from a ">", which is how a
+// DOCTYPE ends.
+std::size_t brokenSubsetEnd(std::string_view text, std::size_t from) {
+    for (std::size_t at = text.find(']', from); at != std::string_view::npos; at = text.find(']', at + 1)) {
+        std::size_t after = at + 1;
+        while (after < text.size() && isXMLWhiteSpace(static_cast<unsigned char>(text[after]))) ++after;
+        if (after < text.size() && text[after] == '>') return at;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
 
 std::size_t XMLDOMParser::internalSubsetEnd(std::string_view text, std::size_t from) {
     int depth = 1;
@@ -727,23 +838,10 @@ std::size_t XMLDOMParser::internalSubsetEnd(std::string_view text, std::size_t f
         } else if (rest[0] == ']' && --depth == 0) {
             return i;
         }
-        if (skipTo == std::string_view::npos) return std::string_view::npos;
+        if (skipTo == std::string_view::npos) return brokenSubsetEnd(text, from);
         i = skipTo;
     }
     return std::string_view::npos;
-}
-
-bool XMLDOMParser::isNameStartCharacter(char32_t c) {
-    if (c < 0x80) return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    return (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
-           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
-           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
-           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
-}
-
-bool XMLDOMParser::isNameCharacter(char32_t c) {
-    return isNameStartCharacter(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
-           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
 } // namespace XMLApiKit

@@ -3,6 +3,7 @@
 #include "XMLApiKit/StringDictionary.h"
 #include "XMLApiKit/XMLDOMParserError.h"
 #include "XMLApiKit/XMLDocument.h"
+#include "XMLApiKit/XMLName.h"
 
 #include <filesystem>
 #include <string>
@@ -16,9 +17,10 @@ namespace XMLApiKit {
 // XMLDOMParserError.
 //
 // Deliberately lenient: a repeated attribute replaces the earlier one, prefixes are
-// not checked, references other than the five predefined ones are kept as written,
-// line ends and attribute values are not normalised. The validator reports what a
-// stricter reading would.
+// not checked, declared entities are not expanded (their references stay in the tree
+// as written, marked as references). The validator reports what a stricter reading
+// would. Text and attribute values otherwise hold what every XML reader reads: line
+// ends and attribute values normalised, character references decoded.
 //
 // It keeps no state between calls; parses on different threads do not interact.
 // Nesting depth is bounded only by memory: elements are read without recursion.
@@ -43,12 +45,26 @@ public:
     // Positions count from the fragment's own start.
     static XMLElementRef parseElementFragment(std::string_view text, const StringDictionary& namespaces);
 
-    // The five predefined references, in one pass; every other reference stays as written.
-    static std::string decodePredefinedEntities(std::string_view text);
+    // Character data as an XML processor reads it, and as the tree holds it: line ends
+    // are line feeds, the five predefined references and every character reference to
+    // a character XML allows are decoded. A reference to any other entity (and a
+    // character reference to a character XML forbids, such as "&#0;") stays as written
+    // and is listed in `references`, so that it is told apart from the same letters
+    // read from "&amp;...". In an attribute value each tab, line feed and carriage
+    // return written as such becomes a blank, as XML normalises attribute values; the
+    // characters of references are kept. An "&" that starts no reference (which the
+    // reader lets pass in attribute values) is an ampersand.
+    struct CharacterData {
+        enum class Context { content, attributeValue };
+        std::string text;
+        ReferenceOffsets references;
+    };
+    static CharacterData decodeCharacterData(std::string_view raw, CharacterData::Context context);
 
-    // Whether valid UTF-8 `text` begins with a well-formed entity or character
-    // reference: "&name;", "&#10;" or "&#xA;".
-    static bool startsWithReference(std::string_view text);
+    // The length of the well-formed entity or character reference ("&name;", "&#10;"
+    // or "&#xA;") that valid UTF-8 `text` begins with, or 0 when it begins with none.
+    static std::size_t referenceLength(std::string_view text);
+    static bool startsWithReference(std::string_view text) { return referenceLength(text) != 0; }
 
     // The index of the "]" that ends a DOCTYPE's internal subset whose "[" stands just
     // before `from`, or npos when the text ends first. Brackets nest; those inside
@@ -56,9 +72,9 @@ public:
     // <!ENTITY x "a]b"> does not end the subset.
     static std::size_t internalSubsetEnd(std::string_view text, std::size_t from);
 
-    // XML 1.0's NameStartChar and NameChar, used for the names of references.
-    static bool isNameStartCharacter(char32_t c);
-    static bool isNameCharacter(char32_t c);
+    // XML 1.0's NameStartChar and NameChar (see XMLName).
+    static bool isNameStartCharacter(char32_t c) { return XMLName::isNameStartCharacter(c); }
+    static bool isNameCharacter(char32_t c) { return XMLName::isNameCharacter(c); }
 };
 
 } // namespace XMLApiKit

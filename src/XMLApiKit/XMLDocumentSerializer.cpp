@@ -17,42 +17,59 @@ bool isWhitespaceOnly(const XMLNode& node) {
     return node.kind() == XMLNode::Kind::text && std::all_of(node.string().begin(), node.string().end(), isXMLWhitespace);
 }
 
-// Whether an ampersand of the tree stands for a reference and is written as it is.
-// The parser decodes the five predefined references and keeps every other one as
-// written, so "&#160;" or "&name;" in a tree is a reference, while "&lt;" in a tree
-// can only have come from "&amp;lt;".
-bool isKeptReference(std::string_view text) {
-    if (!XMLDOMParser::startsWithReference(text)) return false;
-    for (std::string_view predefined : {"&lt;", "&gt;", "&amp;", "&quot;", "&apos;"})
-        if (text.starts_with(predefined)) return false;
-    return true;
-}
+// Past this depth lines are indented no further: indentation that grows with depth
+// makes the text grow with the square of it, and no one reads a nesting this deep by
+// its indentation anyway.
+constexpr std::size_t maximumIndentationDepth = 32;
 
-void appendEscaped(std::string& out, std::string_view text, bool inAttribute) {
-    const char* specials = inAttribute ? "&<>\"'" : "&<>";
+// Writes character data so that a reader gets back exactly the text of the tree:
+// the references the tree keeps as written stay references, every other "&" is an
+// ampersand; a carriage return, and in an attribute value a tab or line feed, is
+// written as a character reference, since a reader would turn it into a line feed
+// or a blank.
+void appendEscaped(std::string& out, std::string_view text, const ReferenceOffsets& references, bool inAttribute) {
+    auto special = [inAttribute](char c) {
+        switch (c) {
+        case '&': case '<': case '>': case '\r': return true;
+        case '"': case '\'': case '\t': case '\n': return inAttribute;
+        default: return false;
+        }
+    };
+    auto reference = references.begin();
     std::size_t copied = 0;
-    for (std::size_t at = text.find_first_of(specials); at != std::string_view::npos;
-         at = text.find_first_of(specials, at + 1)) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!special(text[at])) continue;
         out.append(text, copied, at - copied);
         copied = at + 1;
         switch (text[at]) {
-        case '&':
-            if (isKeptReference(text.substr(at)))
-                out.push_back('&');
-            else
+        case '&': {
+            while (reference != references.end() && *reference < at) ++reference;
+            std::size_t length = reference != references.end() && *reference == at
+                                     ? XMLDOMParser::referenceLength(text.substr(at))
+                                     : 0;
+            if (length == 0) {
                 out += "&amp;";
+            } else {
+                out.append(text, at, length);
+                copied = at + length;
+                at = copied - 1;
+            }
             break;
+        }
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
-        default: out += "&apos;"; break;
+        case '\'': out += "&apos;"; break;
+        case '\t': out += "&#9;"; break;
+        case '\n': out += "&#10;"; break;
+        default: out += "&#13;"; break;
         }
     }
     out.append(text, copied);
 }
 
 void appendIndentation(std::string& out, const Options& options, std::size_t depth) {
-    for (std::size_t i = 0; i < depth; ++i) out += options.indent;
+    for (std::size_t i = 0; i < std::min(depth, maximumIndentationDepth); ++i) out += options.indent;
 }
 
 void appendInstruction(std::string& out, const ProcessingInstruction& instruction) {
@@ -68,7 +85,7 @@ void appendInstruction(std::string& out, const ProcessingInstruction& instructio
 // Any child but an element, as it is written.
 void appendLeaf(std::string& out, const XMLNode& node) {
     switch (node.kind()) {
-    case XMLNode::Kind::text: appendEscaped(out, node.string(), false); break;
+    case XMLNode::Kind::text: appendEscaped(out, node.string(), node.references(), false); break;
     case XMLNode::Kind::comment: out += "<!--" + node.string() + "-->"; break;
     case XMLNode::Kind::cdata: out += "<![CDATA[" + node.string() + "]]>"; break;
     case XMLNode::Kind::processingInstruction: appendInstruction(out, node.processingInstruction()); break;
@@ -110,7 +127,7 @@ void appendElement(std::string& out, const XMLElement& top, const Options& optio
             out.push_back(' ');
             out += name;
             out += "=\"";
-            appendEscaped(out, value, true);
+            appendEscaped(out, value, element.attributeReferences(name), true);
             out.push_back('"');
         }
         if (element.children().empty()) {

@@ -1,22 +1,28 @@
 #include "XMLApiKit/XMLElement.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace XMLApiKit {
 
 namespace {
 const StringDictionary noDeclarations;
+const ReferenceOffsets noReferences;
 
-std::shared_ptr<const StringDictionary> shareDeclarations(StringDictionary declarations) {
-    if (declarations.empty()) return nullptr;
-    return std::make_shared<const StringDictionary>(std::move(declarations));
+// For elements whose attributes are equal: whether the same values hold references.
+bool sameAttributeReferences(const XMLElement& a, const XMLElement& b) {
+    if (!a.hasMarkedAttributes() && !b.hasMarkedAttributes()) return true;
+    return std::all_of(a.attributes().begin(), a.attributes().end(), [&](const auto& attribute) {
+        return a.attributeReferences(attribute.first) == b.attributeReferences(attribute.first);
+    });
 }
 
 // Own fields only; children are compared by the caller, pair by pair.
 bool sameOwnFields(const XMLElement& a, const XMLElement& b) {
     return a.name() == b.name() && a.attributes() == b.attributes() && a.children().size() == b.children().size() &&
            a.range() == b.range() && a.prefix() == b.prefix() && a.localName() == b.localName() &&
-           a.namespaceURI() == b.namespaceURI() && a.namespaceDeclarations() == b.namespaceDeclarations();
+           a.namespaceURI() == b.namespaceURI() && a.namespaceDeclarations() == b.namespaceDeclarations() &&
+           sameAttributeReferences(a, b);
 }
 } // namespace
 
@@ -25,15 +31,23 @@ XMLElement::XMLElement(std::string name, StringDictionary attributes, std::vecto
                        std::optional<std::string> namespaceURI, StringDictionary namespaceDeclarations)
     : name_(std::move(name)), attributes_(std::move(attributes)), children_(std::move(children)), range_(range),
       naming_(std::make_shared<const ElementNaming>(
-          ElementNaming{std::move(prefix), localName ? std::move(*localName) : name_, std::move(namespaceURI)})),
-      namespaceDeclarations_(shareDeclarations(std::move(namespaceDeclarations))) {}
+          ElementNaming{std::move(prefix), localName ? std::move(*localName) : name_, std::move(namespaceURI)})) {
+    if (!namespaceDeclarations.empty()) setRareFields(std::move(namespaceDeclarations), {});
+}
 
 XMLElement::XMLElement(std::string name, std::shared_ptr<const ElementNaming> naming, StringDictionary attributes,
-                       std::vector<XMLNode> children, SourceRange range,
-                       std::shared_ptr<const StringDictionary> namespaceDeclarations)
+                       std::vector<XMLNode> children, SourceRange range, StringDictionary namespaceDeclarations)
     : name_(std::move(name)), attributes_(std::move(attributes)), children_(std::move(children)), range_(range),
-      naming_(std::move(naming)), namespaceDeclarations_(std::move(namespaceDeclarations)) {
-    if (namespaceDeclarations_ && namespaceDeclarations_->empty()) namespaceDeclarations_.reset();
+      naming_(std::move(naming)) {
+    if (!namespaceDeclarations.empty()) setRareFields(std::move(namespaceDeclarations), {});
+}
+
+void XMLElement::setRareFields(StringDictionary namespaceDeclarations, std::vector<MarkedValue> attributeMarks) {
+    if (namespaceDeclarations.empty() && attributeMarks.empty())
+        rare_.reset();
+    else
+        rare_ = std::make_shared<const RareFields>(
+            RareFields{std::move(namespaceDeclarations), std::move(attributeMarks)});
 }
 
 XMLElement::~XMLElement() {
@@ -55,7 +69,25 @@ XMLElement::~XMLElement() {
 }
 
 const StringDictionary& XMLElement::namespaceDeclarations() const {
-    return namespaceDeclarations_ ? *namespaceDeclarations_ : noDeclarations;
+    return rare_ ? rare_->namespaceDeclarations : noDeclarations;
+}
+
+const ReferenceOffsets& XMLElement::attributeReferences(std::string_view name) const {
+    if (!rare_) return noReferences;
+    for (const auto& marked : rare_->attributeMarks) {
+        if (marked.name != name) continue;
+        const std::string* value = attributes_.find(name);
+        return value && *value == marked.value ? marked.references : noReferences;
+    }
+    return noReferences;
+}
+
+void XMLElement::markAttributeReferences(std::string name, ReferenceOffsets references) {
+    std::vector<MarkedValue> marks = rare_ ? rare_->attributeMarks : std::vector<MarkedValue>{};
+    std::erase_if(marks, [&](const MarkedValue& marked) { return marked.name == name; });
+    if (const std::string* value = attributes_.find(name); value && !references.empty())
+        marks.push_back({std::move(name), *value, std::move(references)});
+    setRareFields(namespaceDeclarations(), std::move(marks));
 }
 
 std::vector<XMLElementRef> XMLElement::childElements() const {
@@ -80,8 +112,10 @@ void XMLElement::shiftOffsets(std::int64_t delta) {
 
 XMLElementRef XMLElement::deepCopy() const {
     auto shallowCopy = [](const XMLElement& source) {
-        return std::make_shared<XMLElement>(source.name_, source.naming_, source.attributes_, std::vector<XMLNode>{},
-                                            source.range_, source.namespaceDeclarations_);
+        auto copy = std::make_shared<XMLElement>(source.name_, source.naming_, source.attributes_,
+                                                 std::vector<XMLNode>{}, source.range_, StringDictionary{});
+        copy->rare_ = source.rare_;
+        return copy;
     };
     XMLElementRef root = shallowCopy(*this);
     std::vector<std::pair<const XMLElement*, XMLElement*>> pending{{this, root.get()}};

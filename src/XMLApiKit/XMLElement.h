@@ -43,8 +43,7 @@ public:
                         std::optional<std::string> namespaceURI = std::nullopt,
                         StringDictionary namespaceDeclarations = {});
     XMLElement(std::string name, std::shared_ptr<const ElementNaming> naming, StringDictionary attributes,
-               std::vector<XMLNode> children, SourceRange range,
-               std::shared_ptr<const StringDictionary> namespaceDeclarations);
+               std::vector<XMLNode> children, SourceRange range, StringDictionary namespaceDeclarations);
 
     template <class... Args>
     static XMLElementRef make(Args&&... args) {
@@ -64,6 +63,16 @@ public:
     // The attribute's value, or null when the element does not have it.
     const std::string* attribute(std::string_view name) const { return attributes_.find(name); }
 
+    // The references the attribute's value holds as written (see ReferenceOffsets):
+    // those marked on the value it had when they were marked, and none once the value
+    // has been changed, since a value someone sets is text in which every "&" is an
+    // ampersand.
+    const ReferenceOffsets& attributeReferences(std::string_view name) const;
+    // Marks references kept as written in the attribute's current value; the reader
+    // does this for every value that holds some.
+    void markAttributeReferences(std::string name, ReferenceOffsets references);
+    bool hasMarkedAttributes() const { return rare_ && !rare_->attributeMarks.empty(); }
+
     std::vector<XMLNode>& children() { return children_; }
     const std::vector<XMLNode>& children() const { return children_; }
     void setChildren(std::vector<XMLNode> children) { children_ = std::move(children); }
@@ -78,7 +87,6 @@ public:
     const std::shared_ptr<const ElementNaming>& naming() const { return naming_; }
     // Prefix to namespace name; the empty prefix stands for the default namespace.
     const StringDictionary& namespaceDeclarations() const;
-    const std::shared_ptr<const StringDictionary>& sharedNamespaceDeclarations() const { return namespaceDeclarations_; }
 
     // The element children in document order: the same objects, not copies.
     std::vector<XMLElementRef> childElements() const;
@@ -98,7 +106,20 @@ private:
     std::vector<XMLNode> children_;
     SourceRange range_;
     std::shared_ptr<const ElementNaming> naming_;
-    std::shared_ptr<const StringDictionary> namespaceDeclarations_; // null when empty
+
+    struct MarkedValue {
+        std::string name;
+        std::string value; // as it was when marked
+        ReferenceOffsets references;
+    };
+    // What most elements do without, kept apart so that they pay one null pointer for
+    // it. Never changed in place, so deep copies share it.
+    struct RareFields {
+        StringDictionary namespaceDeclarations;
+        std::vector<MarkedValue> attributeMarks;
+    };
+    std::shared_ptr<const RareFields> rare_; // null when both are empty
+    void setRareFields(StringDictionary namespaceDeclarations, std::vector<MarkedValue> attributeMarks);
 };
 
 } // namespace XMLApiKit

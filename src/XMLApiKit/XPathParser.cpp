@@ -4,6 +4,7 @@
 #include "Platform/UTF8.h"
 #include "Platform/Unicode.h"
 #include "XMLApiKit/ScalarText.h"
+#include "XMLApiKit/XMLName.h"
 #include "XMLApiKit/XPathValues.h"
 
 #include <limits>
@@ -13,9 +14,9 @@ namespace XMLApiKit {
 namespace {
 
 bool isBlank(char32_t c) { return Platform::Unicode::isWhiteSpace(c); }
-bool isNameStart(char32_t c) { return c == ':' || c == '_' || Platform::Unicode::isAlphabetic(c); }
+bool isNameStart(char32_t c) { return XMLName::isNameStartCharacter(c); }
 bool isNumeric(char32_t c) { return Platform::Unicode::hasNumericType(c); }
-bool isNameCharacter(char32_t c) { return isNameStart(c) || c == '-' || c == '.' || isNumeric(c); }
+using XMLName::isNameCharacter;
 bool isQuote(char32_t c) { return c == '\'' || c == '"'; }
 bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
 

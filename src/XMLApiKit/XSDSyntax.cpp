@@ -1,6 +1,7 @@
 #include "XMLApiKit/XSDSyntax.h"
 
 #include "XMLApiKit/ScalarText.h"
+#include "XMLApiKit/XMLName.h"
 
 namespace XMLApiKit {
 
@@ -17,8 +18,7 @@ bool boolAttribute(const XMLElement& element, std::string_view name) {
 StringDictionary declaredNamespaces(const XMLElement& element) {
     StringDictionary declarations;
     for (const auto& [name, value] : element.attributes())
-        if (name.starts_with("xmlns:")) declarations.set(name.substr(6), value);
-    if (const auto* defaultNamespace = element.attribute("xmlns")) declarations.set("", *defaultNamespace);
+        if (auto prefix = XMLName::declaredPrefix(name)) declarations.set(std::string(*prefix), value);
     return declarations;
 }
 

@@ -20,8 +20,9 @@ std::optional<std::string> attributeValue(const XMLElement& element, std::string
 // True only for the exact value "true": "1", "TRUE" and " true" are false.
 bool boolAttribute(const XMLElement& element, std::string_view name);
 
-// Prefix to namespace URI from an element's own "xmlns:" attributes, then its
-// "xmlns" attribute under the empty prefix (which wins over a malformed "xmlns:").
+// Prefix to namespace URI from an element's own namespace declarations: its "xmlns"
+// attribute under the empty prefix and each "xmlns:" attribute under its prefix (a
+// bare "xmlns:" declares nothing).
 StringDictionary declaredNamespaces(const XMLElement& element);
 
 // The text of a documentation element as the model keeps it: its direct text

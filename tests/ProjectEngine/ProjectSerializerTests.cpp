@@ -131,14 +131,15 @@ TEST(ProjectSerializer, EmptyAndNewProjectsAreWrittenExactly) {
 }
 
 TEST(ProjectSerializer, TextsAreEscapedAndReadBack) {
-    Project project = emptyProject("\"&<>' \t");
-    project.properties = {{"note", "\"quoted\" & <b> 'it'\r\n"}};
+    Project project = emptyProject("\"&<>' \t\n\r");
+    project.properties = {{"note", "\"quoted\" & <b> 'it'\r\n\t"}};
     project.rootItems.emplace_back(ProjectGroup(UUID::random(), "<&\">"));
     project.transformationBindings.emplace_back(UUID::random(), "a&b \"1\".xml", "<x>.xsl",
                                                 std::map<std::string, std::string>{{"p", "a>b"}});
     std::string text = ProjectSerializer::serialize(project);
-    EXPECT_TRUE(text.starts_with("<xml-vimbo-project name=\"&quot;&amp;&lt;&gt;' \t\">\n")) << text;
-    EXPECT_NE(text.find("<note>\"quoted\" &amp; &lt;b&gt; 'it'\r\n</note>"), std::string::npos) << text;
+    // What a reader would make a line feed or a blank of is written as a reference.
+    EXPECT_TRUE(text.starts_with("<xml-vimbo-project name=\"&quot;&amp;&lt;&gt;' &#9;&#10;&#13;\">\n")) << text;
+    EXPECT_NE(text.find("<note>\"quoted\" &amp; &lt;b&gt; 'it'&#13;\n\t</note>"), std::string::npos) << text;
     EXPECT_NE(text.find("<group name=\"&lt;&amp;&quot;&gt;\"></group>"), std::string::npos) << text;
     EXPECT_NE(text.find("xsl-url=\"&lt;x&gt;.xsl\" url=\"a&amp;b &quot;1&quot;.xml\""), std::string::npos) << text;
     EXPECT_NE(text.find("<p>a&gt;b</p>"), std::string::npos) << text;
@@ -262,14 +263,19 @@ TEST(ProjectSerializer, NamesThatWouldNotReadBackAreRefused) {
         {"", "the property key '' is not a valid XML name."},
         {"x>y", "the property key 'x>y' is not a valid XML name."},
         {"-x", "the property key '-x' is not a valid XML name."},
-        // Allowed by XML, not by the reader, and the other way round.
-        {"\xE3\x80\x81", "the property key '\xE3\x80\x81' is not a valid XML name."},
+        // A circled letter is alphabetic but lies outside XML's name ranges.
         {"\xE2\x92\xB6", "the property key '\xE2\x92\xB6' is not a valid XML name."},
+        {"x\xC2\xB2", "the property key 'x\xC2\xB2' is not a valid XML name."},
         {"bad\xFF", "a property key is not valid UTF-8 text."},
         {"a:b", ""},
         {"_x.1-2", ""},
         {"\xC3\xA9t\xC3\xA9", ""},
         {":x", ""},
+        // XML's ranges take what letter classes would not: a punctuation mark, and words
+        // whose combining marks follow their first letter.
+        {"\xE3\x80\x81", ""},
+        {"\xE0\xB9\x80\xE0\xB8\x88\xE0\xB8\xA1\xE0\xB8\xAA\xE0\xB9\x8C", ""},             // Thai
+        {"\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87", ""}, // Devanagari
     };
     for (const auto& c : cases) {
         Project project = emptyProject("P");

@@ -35,6 +35,22 @@ inline std::string collapseWhitespace(std::string_view text) {
     return out;
 }
 
+// The text with each reference the tree keeps as written between braces, so that
+// "&nbsp;" written as a reference and the same letters read from "&amp;nbsp;" differ.
+inline std::string markedText(const std::string& text, const XMLApiKit::ReferenceOffsets& references) {
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t at : references) {
+        std::size_t end = text.find(';', at);
+        if (at < copied || end == std::string::npos) continue;
+        out.append(text, copied, at - copied);
+        out += "{" + text.substr(at, end + 1 - at) + "}";
+        copied = end + 1;
+    }
+    out.append(text, copied);
+    return out;
+}
+
 inline std::string treeContent(const XMLApiKit::XMLElement& root, TextRule rule = TextRule::exact) {
     using XMLApiKit::XMLNode;
     std::string out;
@@ -60,7 +76,8 @@ inline std::string treeContent(const XMLApiKit::XMLElement& root, TextRule rule 
         const auto& e = *next.element;
         out += indent + "<" + e.name();
         if (e.namespaceURI()) out += " {" + *e.namespaceURI() + "}";
-        for (const auto& [name, value] : e.attributes()) out += " " + name + "=[" + value + "]";
+        for (const auto& [name, value] : e.attributes())
+            out += " " + name + "=[" + markedText(value, e.attributeReferences(name)) + "]";
         out += ">\n";
 
         std::vector<Pending> children;
@@ -78,7 +95,7 @@ inline std::string treeContent(const XMLApiKit::XMLElement& root, TextRule rule 
                 // Where the formatter may break lines, the place between two texts may
                 // become white space (an empty CDATA section there leaves no node).
                 if (inText && rule == TextRule::collapse) text += ' ';
-                text += child.string();
+                text += markedText(child.string(), child.references());
                 inText = true;
                 continue;
             }

@@ -50,7 +50,7 @@ TEST(XMLDOMParser, ReportsTheFirstProblemWithItsKindTextAndPlace) {
         // The found character is the whole scalar, and positions count scalars.
         {"<\xC3\xA9 \xE6\x97\xA5/>", E::unexpectedCharacter("/", "'=' after attribute name", at(1, 5, 4))},
         {"<a>\xF0\x9F\x98\x80</\xC3\xA9>", E::mismatchedClosingTag("a", "\xC3\xA9", at(1, 8, 7))},
-        {"<a \xF0\x9F\x98\x80='1'/>", E::unexpectedCharacter("\xF0\x9F\x98\x80", "a valid XML name start character", at(1, 4, 3))},
+        {"<a \xF3\xB0\x80\x80='1'/>", E::unexpectedCharacter("\xF3\xB0\x80\x80", "a valid XML name start character", at(1, 4, 3))},
     };
     for (const auto& c : cases) {
         auto error = documentError(c.input);
@@ -87,14 +87,23 @@ TEST(XMLDOMParser, RangesSpanFromTheOpeningLessThanToTheFinalGreaterThan) {
     EXPECT_EQ(rootOf("<a></a  >")->range().closingTagEnd, at(1, 9, 8));
 }
 
-TEST(XMLDOMParser, CarriageReturnIsAnOrdinaryCharacterAndOnlyLineFeedEndsALine) {
+TEST(XMLDOMParser, LineEndsAreReadAsLineFeedsAndOnlyLineFeedEndsALine) {
+    // The text is what XML makes of the line ends; positions count the text as written.
     auto root = rootOf("<a>\r\n<b/></a>");
     ASSERT_EQ(root->children().size(), 2u);
-    EXPECT_EQ(root->children()[0], XMLNode::text("\r\n"));
+    EXPECT_EQ(root->children()[0], XMLNode::text("\n"));
     EXPECT_EQ(root->children()[1].element()->range().openingTagStart, at(2, 1, 5));
 
     auto lone = rootOf("<a>\r<b/></a>");
+    EXPECT_EQ(lone->children()[0], XMLNode::text("\n"));
     EXPECT_EQ(lone->children()[1].element()->range().openingTagStart, at(1, 5, 4));
+
+    auto everywhere = rootOf("<a>x\r\r\ny<!--c\r\n--><![CDATA[d\r]]><?p e\r\nf\r?></a>")->children();
+    ASSERT_EQ(everywhere.size(), 4u);
+    EXPECT_EQ(everywhere[0], XMLNode::text("x\n\ny"));
+    EXPECT_EQ(everywhere[1], XMLNode::comment("c\n"));
+    EXPECT_EQ(everywhere[2], XMLNode::cdata("d\n"));
+    EXPECT_EQ(everywhere[3], XMLNode::processingInstruction({"p", "e\nf\n"}));
 }
 
 TEST(XMLDOMParser, WhitespaceTextIsKeptAsChildren) {
@@ -132,17 +141,59 @@ TEST(XMLDOMParser, RepeatedAttributesReplaceAndNeedNoSpaceBetweenThem) {
     EXPECT_EQ(root->childElements()[0]->range().openingTagStart, at(1, 16, 15));
 }
 
-TEST(XMLDOMParser, AttributeValuesKeepEverythingButThePredefinedReferences) {
-    EXPECT_EQ(*rootOf("<a t='&lt;&amp;lt;'/>")->attribute("t"), "<&lt;");
-    EXPECT_EQ(*rootOf("<a t='a & b'/>")->attribute("t"), "a & b");
-    EXPECT_EQ(*rootOf("<a t=\"it's\n<ok>\"/>")->attribute("t"), "it's\n<ok>");
+// Text and attribute values hold what an XML reader reads; a reference to an entity
+// the reader does not expand stays as written and is marked, so that it is told apart
+// from the same letters read from "&amp;".
+TEST(XMLDOMParser, CharacterDataIsReadAsXMLReadsIt) {
+    const struct {
+        const char* written;
+        std::string text;
+        ReferenceOffsets references;
+    } cases[] = {
+        {"&amp;quot;", "&quot;", {}},
+        {"&#65;&nbsp;&#x41;", "A&nbsp;A", {1}},
+        {"&amp;nbsp;", "&nbsp;", {}},
+        {"&amp;#65; &#38;#65;", "&#65; &#65;", {}},
+        {"&lt;&gt;&amp;&quot;&apos; ]]> &\xC3\xA9;", "<>&\"' ]]> &\xC3\xA9;", {10}},
+        {"&#x1F600;&#9;&#13;&#xD;&#10;", "\xF0\x9F\x98\x80\t\r\r\n", {}},
+        // Characters XML does not allow cannot stand in the text: their references stay.
+        {"a&#0;&#xFFFE;&#xD800;&#x110000;&#99999999999;", "a&#0;&#xFFFE;&#xD800;&#x110000;&#99999999999;",
+         {1, 5, 13, 21, 31}},
+    };
+    for (const auto& c : cases) {
+        auto root = rootOf(std::string("<a>") + c.written + "</a>");
+        ASSERT_EQ(root->children().size(), 1u) << c.written;
+        EXPECT_EQ(root->children()[0].string(), c.text) << c.written;
+        EXPECT_EQ(root->children()[0].references(), c.references) << c.written;
+
+        auto attribute = rootOf(std::string("<a t='") + c.written + "'/>");
+        EXPECT_EQ(*attribute->attribute("t"), c.text) << c.written;
+        EXPECT_EQ(attribute->attributeReferences("t"), c.references) << c.written;
+    }
+    EXPECT_NE(rootOf("<a>&nbsp;</a>")->children()[0], rootOf("<a>&amp;nbsp;</a>")->children()[0]);
+    EXPECT_FALSE(*rootOf("<a t='&nbsp;'/>") == *rootOf("<a t='&amp;nbsp;'/>"));
 }
 
-TEST(XMLDOMParser, TextDecodesOnlyThePredefinedReferences) {
-    EXPECT_EQ(rootOf("<a>&amp;quot;</a>")->children()[0], XMLNode::text("&quot;"));
-    EXPECT_EQ(rootOf("<a>&#65;&nbsp;&#x41;</a>")->children()[0], XMLNode::text("&#65;&nbsp;&#x41;"));
-    EXPECT_EQ(rootOf("<a>&lt;&gt;&amp;&quot;&apos; ]]> &\xC3\xA9;</a>")->children()[0],
-              XMLNode::text("<>&\"' ]]> &\xC3\xA9;"));
+TEST(XMLDOMParser, AttributeValuesAreNormalisedAsXMLReadsThem) {
+    EXPECT_EQ(*rootOf("<a t='&lt;&amp;lt;'/>")->attribute("t"), "<&lt;");
+    // An "&" that starts no reference is let pass as an ampersand.
+    EXPECT_EQ(*rootOf("<a t='a & b &#X41; &1;'/>")->attribute("t"), "a & b &#X41; &1;");
+    EXPECT_TRUE(rootOf("<a t='a & b'/>")->attributeReferences("t").empty());
+    // Each tab and line end written as such is a blank; written as references they stay.
+    EXPECT_EQ(*rootOf("<a t=\"it's\n<ok>\tx\r\ny\rz\"/>")->attribute("t"), "it's <ok> x y z");
+    EXPECT_EQ(*rootOf("<a t='&#9;&#10;&#13;&#x20;'/>")->attribute("t"), "\t\n\r ");
+    // A repeated attribute keeps the marks of the value that stays.
+    auto repeated = rootOf("<a t='&nbsp;' t='&amp;nbsp;' u='&amp;x;' u='&x;'/>");
+    EXPECT_TRUE(repeated->attributeReferences("t").empty());
+    EXPECT_EQ(repeated->attributeReferences("u"), ReferenceOffsets{0});
+}
+
+TEST(XMLDOMParser, DecodeCharacterDataMakesOnePass) {
+    using Context = XMLDOMParser::CharacterData::Context;
+    auto decoded = XMLDOMParser::decodeCharacterData("&amp;lt;&lt&gt;&\r\n&e;", Context::content);
+    EXPECT_EQ(decoded.text, "&lt;&lt>&\n&e;");
+    EXPECT_EQ(decoded.references, ReferenceOffsets{10});
+    EXPECT_EQ(XMLDOMParser::decodeCharacterData("plain", Context::attributeValue).text, "plain");
 }
 
 TEST(XMLDOMParser, CommentsCDATAAndInstructionsInsideElements) {
@@ -151,16 +202,35 @@ TEST(XMLDOMParser, CommentsCDATAAndInstructionsInsideElements) {
     EXPECT_EQ(root->children()[0], XMLNode::comment(""));
     EXPECT_EQ(root->children()[1], XMLNode::cdata("<&>"));
     EXPECT_EQ(root->children()[2], XMLNode::comment(" -- "));
-    EXPECT_EQ(root->children()[3], XMLNode::processingInstruction({"p", "x y"}));
+    EXPECT_EQ(root->children()[3], XMLNode::processingInstruction({"p", "x y \t"}));
     EXPECT_EQ(root->children()[4], XMLNode::processingInstruction({"q", std::nullopt}));
-    // A line feed before "?>" stays in the data.
-    EXPECT_EQ(rootOf("<a><?p x\n?></a>")->children()[0], XMLNode::processingInstruction({"p", "x\n"}));
+}
+
+// The data is everything after the white space that follows the target, as written;
+// only XML's white space separates, so a no-break space is data.
+TEST(XMLDOMParser, InstructionDataKeepsItsTrailingWhiteSpace) {
+    const struct {
+        const char* written;
+        ProcessingInstruction instruction;
+    } cases[] = {
+        {"<?pi data ?>", {"pi", "data "}},
+        {"<?pi x\n?>", {"pi", "x\n"}},
+        {"<?pi \t\r\n x  y\t?>", {"pi", "x  y\t"}},
+        {"<?pi \xC2\xA0x?>", {"pi", "\xC2\xA0x"}},
+        {"<?pi\xC2\xA0x?>", {"pi", "\xC2\xA0x"}},
+        {"<?pi\xE3\x80\x80?>", {"pi", "\xE3\x80\x80"}},
+        {"<?pi \n ?>", {"pi", std::nullopt}},
+    };
+    for (const auto& c : cases) {
+        auto root = rootOf(std::string("<a>") + c.written + "</a>");
+        ASSERT_EQ(root->children().size(), 1u) << c.written;
+        EXPECT_EQ(root->children()[0], XMLNode::processingInstruction(c.instruction)) << c.written;
+    }
 }
 
 TEST(XMLDOMParser, NamesStartWithLettersOfAnyScript) {
     EXPECT_EQ(rootOf("<\xC3\xA9/>")->name(), "\xC3\xA9");
     EXPECT_EQ(rootOf("<a-1.b/>")->name(), "a-1.b");
-    EXPECT_EQ(rootOf("<x\xC2\xB2\xC2\xBD/>")->name(), "x\xC2\xB2\xC2\xBD"); // numeric types continue a name
 }
 
 TEST(XMLDOMParser, NamespacesAreBoundFromDeclarationsInScope) {
@@ -188,6 +258,14 @@ TEST(XMLDOMParser, NamespacesAreBoundFromDeclarationsInScope) {
     EXPECT_EQ(nested[0]->namespaceURI(), "urn:2");
     EXPECT_EQ(nested[1]->namespaceURI(), "urn:1");
     EXPECT_EQ(rootOf("<xml:a/>")->namespaceURI(), std::nullopt); // nothing is bound in advance
+
+    // "xmlns:" with nothing after the colon declares nothing: it is an attribute.
+    auto bare = rootOf("<e xmlns:b='ht' xmlns:='a' xmlns='http://example.org'><f xmlns:='b'/></e>");
+    EXPECT_EQ(bare->namespaceURI(), "http://example.org");
+    EXPECT_EQ(bare->namespaceDeclarations(), (StringDictionary{{"", "http://example.org"}, {"b", "ht"}}));
+    EXPECT_EQ(*bare->attribute("xmlns:"), "a");
+    EXPECT_EQ(bare->childElements()[0]->namespaceURI(), "http://example.org");
+    EXPECT_TRUE(bare->childElements()[0]->namespaceDeclarations().empty());
 }
 
 TEST(XMLDOMParser, ElementFragments) {
@@ -260,7 +338,4 @@ TEST(XMLDOMParser, VeryLongInputsParse) {
     EXPECT_EQ(*many->attribute("a19999"), "19999");
 }
 
-TEST(XMLDOMParser, DecodePredefinedEntitiesMakesOnePass) {
-    EXPECT_EQ(XMLDOMParser::decodePredefinedEntities("&amp;lt;&lt&gt;&"), "&lt;&lt>&");
-    EXPECT_EQ(XMLDOMParser::decodePredefinedEntities("plain"), "plain");
-}
+

@@ -143,6 +143,17 @@ TEST(XMLDocumentReading, BrokenInternalSubsetGivesADocumentWithoutDTD) {
     EXPECT_EQ(document.dtd, std::nullopt);
     EXPECT_EQ(document.doctypeSystemID, "r.dtd");
     EXPECT_EQ(document.root->name(), "r");
+    // A literal, comment or instruction that never closes breaks only the subset, which
+    // then ends where a "]" and a ">" end the DOCTYPE.
+    for (std::string text : {"<!DOCTYPE r [<!ENTITY x \"abc>]><r/>", "<!DOCTYPE r [<!ENTITY x 'a]b>] >\n<r a=\"1\"/>",
+                             "<!DOCTYPE r [<!-- open ]><r/>", "<!DOCTYPE r [<?pi ]><r>x</r>"}) {
+        auto broken = XMLDOMParser::parse(text);
+        EXPECT_EQ(broken.dtd, std::nullopt) << text;
+        EXPECT_EQ(broken.root->name(), "r") << text;
+    }
+    // Without any such end the DOCTYPE does not close.
+    EXPECT_EQ(documentError("<!DOCTYPE r [<!ENTITY x \"abc>]<r/>"),
+              E::unexpectedEOF("> to close DOCTYPE", at(1, 35, 34)));
     // Deeply nested content models are refused by the DTD reader, not by a crash.
     std::string deep = "<!DOCTYPE r [<!ELEMENT r " + std::string(100000, '(') + "a" + std::string(100000, ')') + ">]><r/>";
     EXPECT_EQ(XMLDOMParser::parse(deep).dtd, std::nullopt);

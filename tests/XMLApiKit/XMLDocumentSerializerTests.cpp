@@ -68,13 +68,14 @@ TEST(XMLDocumentSerializer, Escaping) {
     } cases[] = {
         {"markup characters", "<&\"'>", "&lt;&amp;&quot;&apos;&gt;", "&lt;&amp;\"'&gt;"},
         {"a lone ampersand", "a & b", "a &amp; b", "a &amp; b"},
-        // The parser keeps these references as written; they are written back as references.
-        {"character references", "&#160;&#xA0;", "&#160;&#xA0;", "&#160;&#xA0;"},
-        {"entity reference", "&nbsp;", "&nbsp;", "&nbsp;"},
-        // A predefined reference in a tree was decoded once already, so it is literal text.
-        {"literal predefined reference", "&lt;", "&amp;lt;", "&amp;lt;"},
-        {"no digits", "&#;", "&amp;#;", "&amp;#;"},
-        {"no semicolon", "&nbsp", "&amp;nbsp", "&amp;nbsp"},
+        // Text made in code means its letters: every "&" is an ampersand.
+        {"letters of character references", "&#160;&#xA0;", "&amp;#160;&amp;#xA0;", "&amp;#160;&amp;#xA0;"},
+        {"letters of an entity reference", "&nbsp;", "&amp;nbsp;", "&amp;nbsp;"},
+        {"letters of a predefined reference", "&lt;", "&amp;lt;", "&amp;lt;"},
+        // What a reader would turn into a line feed or a blank is written as a reference.
+        {"carriage return", "a\r\nb", "a&#13;&#10;b", "a&#13;\nb"},
+        {"tab and line feed", "a\tb\nc", "a&#9;b&#10;c", "a\tb\nc"},
+        {"other characters", "\xC2\xA0\xE2\x80\xA8]]>", "\xC2\xA0\xE2\x80\xA8]]&gt;", "\xC2\xA0\xE2\x80\xA8]]&gt;"},
     };
     for (const auto& c : cases) {
         auto inAttribute = XMLElement::make("e", StringDictionary{{"v", c.value}});
@@ -85,6 +86,34 @@ TEST(XMLDocumentSerializer, Escaping) {
         EXPECT_EQ(XMLDocumentSerializer::writeElement(*inText, bridge, 0), std::string("<e>") + c.inText + "</e>")
             << c.name;
     }
+    // The references the parser keeps are written as references, and only those.
+    const struct {
+        const char* written;
+        const char* inAttribute;
+        const char* inText;
+    } kept[] = {
+        {"&nbsp;&amp;nbsp;", "&nbsp;&amp;nbsp;", "&nbsp;&amp;nbsp;"},
+        {"&#65;&amp;#65;&#38;#65;&#0;", "A&amp;#65;&amp;#65;&#0;", "A&amp;#65;&amp;#65;&#0;"},
+        {"&#13;&#9;&#10;&#xD;", "&#13;&#9;&#10;&#13;", "&#13;\t\n&#13;"},
+        {"a\r\n\tb", "a  b", "a\n\tb"},
+    };
+    for (const auto& c : kept) {
+        EXPECT_EQ(serialize(std::string("<e v='") + c.written + "'/>", bridge),
+                  std::string("<e v=\"") + c.inAttribute + "\"/>")
+            << c.written;
+        EXPECT_EQ(serialize(std::string("<e>") + c.written + "</e>", bridge), std::string("<e>") + c.inText + "</e>")
+            << c.written;
+    }
+    // A value set after reading is text of its own, whatever the value read held.
+    auto changed = XMLDOMParser::parse("<e a='&x;' b='&x;'>&x;</e>").root;
+    changed->attributes().set("a", "&x; &y;");
+    changed->children().push_back(XMLNode::text("&y;"));
+    EXPECT_EQ(XMLDocumentSerializer::writeElement(*changed, bridge, 0),
+              "<e a=\"&amp;x; &amp;y;\" b=\"&x;\">&x;&amp;y;</e>");
+    // A mark where no reference stands is not trusted.
+    auto odd = XMLElement::make("e", StringDictionary{}, std::vector{XMLNode::text("a&b &c", {1, 3})});
+    EXPECT_EQ(XMLDocumentSerializer::writeElement(*odd, bridge, 0), "<e>a&amp;b &amp;c</e>");
+
     // Comments, CDATA sections and instructions are written as they are.
     EXPECT_EQ(serialize("<e><!--a&b<--><![CDATA[a&b<]]><?p a&b<?></e>", bridge),
               "<e><!--a&b<--><![CDATA[a&b<]]><?p a&b<?></e>");
@@ -186,7 +215,9 @@ TEST(XMLDocumentSerializer, WritingAndReadingAgainKeepsTheTree) {
         "<p:r xmlns:p='urn:p' xmlns='urn:d'><p:a q='&lt;&amp;&gt;&quot;&apos;'/><b>1 &lt; 2 &amp;&amp; 3 &gt; 2</b></p:r>",
         "<r>\n  <a>\n    <b>text</b>\n    <!-- comment -->\n  </a>\n  <![CDATA[ <kept> & ]]>\n  <?pi with data?>\n</r>",
         "<doc><p>Mixed <em>inline</em> text, <a href='x'>link</a> and &#160;&#x2014; references &ent;.</p></doc>",
-        "<r t='a\nb\tc'>caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC</r>",
+        "<r t='a\nb\tc' u='&#9;&#10;&#13;' v='&amp;nbsp; &nbsp;'>caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC &#13;\r\n</r>",
+        "<r><?pi data ?><?pi\xC2\xA0x\t?></r>",
+        "<e xmlns:b='ht' xmlns:='a' xmlns='http://example.org'><b:f xmlns:=''/></e>",
         "<r><a></a><b>  </b><c><!----></c></r>",
         "<!DOCTYPE r [<!ENTITY e 'x'>]><!-- before --><r><e/></r><!-- after -->",
     };
@@ -220,11 +251,19 @@ TEST(XMLDocumentSerializer, DeepTreesAreWrittenWithoutRecursion) {
     XMLDocument document = XMLDOMParser::parse(text);
     EXPECT_EQ(XMLDocumentSerializer::serialize(document, bridge), text);
 
-    // The line layout walks the same way; a shallower tree keeps the indentation small.
+    // The line layout walks the same way. Its indentation stops growing past a depth
+    // no real document reaches, so the text stays within a small multiple of the tree
+    // rather than growing with the square of its depth.
+    std::string written = XMLDocumentSerializer::serialize(document, composer);
+    EXPECT_LT(written.size(), 40 * text.size());
+    const std::string deepest = "\n" + std::string(32 * 4, ' ') + "<a>x</a>\n";
+    EXPECT_NE(written.find(deepest), std::string::npos);
+    EXPECT_NO_THROW(XMLDOMParser::parse(written));
+
     std::string nested;
     for (int i = 0; i < 300; ++i) nested += "<a><b/>";
     for (int i = 0; i < 300; ++i) nested += "</a>";
-    std::string written = XMLDocumentSerializer::serialize(XMLDOMParser::parse(nested), composer);
-    EXPECT_EQ(treeContent(*XMLDOMParser::parse(written).root, TextRule::dropWhitespace),
+    std::string laidOut = XMLDocumentSerializer::serialize(XMLDOMParser::parse(nested), composer);
+    EXPECT_EQ(treeContent(*XMLDOMParser::parse(laidOut).root, TextRule::dropWhitespace),
               treeContent(*XMLDOMParser::parse(nested).root, TextRule::dropWhitespace));
 }

@@ -90,6 +90,32 @@ TEST(XMLElement, DeepCopySharesNothing) {
     EXPECT_EQ(*root->childElements()[0]->attribute("x"), "1");
 }
 
+// A reference kept as written is part of the value: it tells "&x;" the reference from
+// the same letters, as long as the value is the one it was marked on.
+TEST(XMLElement, MarkedReferencesBelongToTheValueTheyWereMarkedOn) {
+    EXPECT_NE(XMLNode::text("&x;", {0}), XMLNode::text("&x;"));
+    EXPECT_EQ(XMLNode::text("&x;", {0}), XMLNode::text("&x;", {0}));
+    EXPECT_EQ(XMLNode::text("a", {}), XMLNode::text("a"));
+
+    auto marked = XMLElement::make("e", StringDictionary{{"a", "&x;"}, {"b", "&x;"}});
+    auto plain = XMLElement::make("e", StringDictionary{{"a", "&x;"}, {"b", "&x;"}});
+    marked->markAttributeReferences("a", {0});
+    marked->markAttributeReferences("missing", {0});
+    EXPECT_EQ(marked->attributeReferences("a"), ReferenceOffsets{0});
+    EXPECT_TRUE(marked->attributeReferences("b").empty());
+    EXPECT_FALSE(*marked == *plain);
+
+    auto copy = marked->deepCopy();
+    EXPECT_TRUE(*copy == *marked);
+    copy->attributes().set("a", "&y;");
+    EXPECT_TRUE(copy->attributeReferences("a").empty());
+    EXPECT_EQ(marked->attributeReferences("a"), ReferenceOffsets{0}); // the original keeps its marks
+    copy->attributes().set("a", "&x;");
+    EXPECT_EQ(copy->attributeReferences("a"), ReferenceOffsets{0});
+    copy->markAttributeReferences("a", {});
+    EXPECT_TRUE(*copy == *plain);
+}
+
 TEST(XMLDocument, EqualityAndSharedRoots) {
     auto root = XMLDOMParser::parse("<r/>").root;
     XMLDocument plain(root);

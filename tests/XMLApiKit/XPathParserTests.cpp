@@ -67,7 +67,7 @@ TEST(XPathParser, RejectsWhatItCannotReadWithTheMessageAndScalarIndex) {
         {"@id", syntax("Invalid name start character '@'.", 0)},
         {"a/@id", syntax("Invalid name start character '@'.", 2)},
         {"- 5", syntax("Invalid name start character '-'.", 0)},
-        {"  \xE6\x97\xA5/\xF0\x9F\x98\x80", syntax("Invalid name start character '\xF0\x9F\x98\x80'.", 4)},
+        {"  \xE6\x97\xA5/\xF3\xB0\x80\x80", syntax("Invalid name start character '\xF3\xB0\x80\x80'.", 4)},
         {"'abc", syntax("Unterminated string literal.", 4)},
         {"count(", syntax("Expected ')' to close function call.", 6)},
         {"count(a b)", syntax("Expected '/' or '//' between XPath steps.", 8)},

@@ -338,7 +338,7 @@ TEST(XSDParser, SimpleTypesAndFacets) {
     <xs:whiteSpace value="collapse"/><xs:whiteSpace value="Collapse"/>
   </xs:restriction></xs:simpleType>
   <xs:simpleType name="u"><xs:union memberTypes="a  b"/></xs:simpleType>
-  <xs:simpleType name="tab"><xs:union memberTypes="a	b"/></xs:simpleType>
+  <xs:simpleType name="tab"><xs:union memberTypes="a&#9;b"/></xs:simpleType>
   <xs:simpleType name="inlineMembers"><xs:union><xs:simpleType><xs:restriction/></xs:simpleType></xs:union></xs:simpleType>
   <xs:simpleType name="l"><xs:list itemType="xs:int"/></xs:simpleType>
   <xs:simpleType name="later"><xs:restriction base="first"/><xs:restriction base="second"/></xs:simpleType>

@@ -37,7 +37,7 @@ TEST(XSDSimpleTypeNode, ReadingTheVariant) {
              {"<xs:restriction><xs:simpleType/></xs:restriction>", std::nullopt}, // a base given inline does not count
              {"<xs:restriction><xs:simpleType/></xs:restriction><xs:list itemType='i'/>", Variant::list("i")},
              {"<xs:union memberTypes='a  b'/>", Variant::unionTypes({"a", "b"})},
-             {"<xs:union memberTypes='a\tb'/>", Variant::unionTypes({"a\tb"})},
+             {"<xs:union memberTypes='a&#9;b'/>", Variant::unionTypes({"a\tb"})},
              {"<xs:union/>", Variant::unionTypes({})},
              {"<xs:list/>", std::nullopt},
              {"<xs:list itemType='x'/><xs:restriction base='r'/>", Variant::restriction("r")},
