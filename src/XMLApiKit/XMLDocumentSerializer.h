@@ -16,7 +16,12 @@ namespace XMLApiKit {
 // white-space-only text between element children is replaced by the layout's own
 // line breaks. So writing, parsing and writing again gives the same text.
 //
-// A tree of any depth is written without recursion.
+// What a reader reads from the text is the tree: the references the tree keeps as
+// written (see ReferenceOffsets) are written as references, every other "&" as
+// "&amp;", and characters a reader would normalise as character references.
+//
+// A tree of any depth is written without recursion, and past 32 levels lines are
+// indented no further, so the text grows with the tree, not with its depth squared.
 class XMLDocumentSerializer {
 public:
     struct Options {
