@@ -806,21 +806,10 @@ std::size_t XMLDOMParser::referenceLength(std::string_view text) {
 
 namespace {
 
-// Where a subset whose literal, comment or instruction never closes is taken to end:
-// at the first "]" that only white space separates from a ">", which is how a
-// DOCTYPE ends.
-std::size_t brokenSubsetEnd(std::string_view text, std::size_t from) {
-    for (std::size_t at = text.find(']', from); at != std::string_view::npos; at = text.find(']', at + 1)) {
-        std::size_t after = at + 1;
-        while (after < text.size() && isXMLWhiteSpace(static_cast<unsigned char>(text[after]))) ++after;
-        if (after < text.size() && text[after] == '>') return at;
-    }
-    return std::string_view::npos;
-}
-
-} // namespace
-
-std::size_t XMLDOMParser::internalSubsetEnd(std::string_view text, std::size_t from) {
+// The index of the "]" that ends the subset when its literals, comments and
+// instructions are taken into account, or npos when one of them never closes or no
+// "]" ends it.
+std::size_t subsetEndOutsideLiterals(std::string_view text, std::size_t from) {
     int depth = 1;
     for (std::size_t i = from; i < text.size(); ++i) {
         std::string_view rest = text.substr(i);
@@ -838,10 +827,41 @@ std::size_t XMLDOMParser::internalSubsetEnd(std::string_view text, std::size_t f
         } else if (rest[0] == ']' && --depth == 0) {
             return i;
         }
-        if (skipTo == std::string_view::npos) return brokenSubsetEnd(text, from);
+        if (skipTo == std::string_view::npos) return std::string_view::npos;
         i = skipTo;
     }
     return std::string_view::npos;
+}
+
+// The first "]" that looks like the end of a DOCTYPE and what follows one: only
+// white space between it and a ">", then white space and markup (a start tag, a
+// comment, an instruction or a declaration). Looking no further than the next
+// markup keeps the answer independent of the text after it.
+std::size_t subsetEndByItsLook(std::string_view text, std::size_t from) {
+    auto skipWhiteSpace = [text](std::size_t at) {
+        while (at < text.size() && isXMLWhiteSpace(static_cast<unsigned char>(text[at]))) ++at;
+        return at;
+    };
+    for (std::size_t at = text.find(']', from); at != std::string_view::npos; at = text.find(']', at + 1)) {
+        std::size_t close = skipWhiteSpace(at + 1);
+        if (close >= text.size() || text[close] != '>') continue;
+        std::size_t markup = skipWhiteSpace(close + 1);
+        if (markup + 1 >= text.size() || text[markup] != '<') continue;
+        auto next = static_cast<unsigned char>(text[markup + 1]);
+        bool nameStart = next < 0x80 ? XMLName::isNameStartCharacter(next) : !Platform::UTF8::isContinuation(next);
+        if (nameStart || next == '!' || next == '?') return at;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+// A literal, comment or instruction that never closes would otherwise swallow the
+// rest of the document; where the subset looks ended before the end its literals
+// give (or where they give none), it ends there. A literal holding "]>" and then
+// markup is cut short by this, which real subsets do not hold.
+std::size_t XMLDOMParser::internalSubsetEnd(std::string_view text, std::size_t from) {
+    return std::min(subsetEndOutsideLiterals(text, from), subsetEndByItsLook(text, from));
 }
 
 } // namespace XMLApiKit

@@ -69,7 +69,8 @@ public:
     // The index of the "]" that ends a DOCTYPE's internal subset whose "[" stands just
     // before `from`, or npos when the text ends first. Brackets nest; those inside
     // quoted literals, comments and processing instructions do not count, so
-    // <!ENTITY x "a]b"> does not end the subset.
+    // <!ENTITY x "a]b"> does not end the subset. A broken subset, whose literal never
+    // closes, ends at the first "]" followed by ">" and markup, as a DOCTYPE's end is.
     static std::size_t internalSubsetEnd(std::string_view text, std::size_t from);
 
     // XML 1.0's NameStartChar and NameChar (see XMLName).

@@ -2,6 +2,7 @@
 
 #include "Platform/FileIO.h"
 #include "XMLApiKit/XMLDOMParser.h"
+#include "XMLApiKit/XMLDocumentSerializer.h"
 
 #include "Support/ScratchFolder.h"
 
@@ -151,6 +152,14 @@ TEST(XMLDocumentReading, BrokenInternalSubsetGivesADocumentWithoutDTD) {
         EXPECT_EQ(broken.dtd, std::nullopt) << text;
         EXPECT_EQ(broken.root->name(), "r") << text;
     }
+    // Where it ends does not hang on the text after it, so the document written back
+    // (its attribute values in other quotes) reads the same.
+    const std::string quotes = "<!DOCTYPE r [<!ENTITY x \"abc>]>\n<!-- c --><r a='1\"'>\"]</r>";
+    auto read = XMLDOMParser::parse(quotes);
+    EXPECT_EQ(read.prolog, "<!DOCTYPE r [<!ENTITY x \"abc>]>\n<!-- c -->");
+    std::string written = XMLDocumentSerializer::serialize(read, {});
+    EXPECT_EQ(written, "<!DOCTYPE r [<!ENTITY x \"abc>]>\n<!-- c --><r a=\"1&quot;\">\"]</r>");
+    EXPECT_EQ(XMLDOMParser::parse(written).prolog, read.prolog);
     // Without any such end the DOCTYPE does not close.
     EXPECT_EQ(documentError("<!DOCTYPE r [<!ENTITY x \"abc>]<r/>"),
               E::unexpectedEOF("> to close DOCTYPE", at(1, 35, 34)));
