@@ -17,6 +17,7 @@ packages=(
   libbenchmark-dev
   nlohmann-json3-dev
   docbook5-xml
+  docbook-xml
   qt6-base-dev
   qt6-svg-dev
   libqscintilla2-qt6-dev
