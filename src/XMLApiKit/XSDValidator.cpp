@@ -8,9 +8,15 @@
 #include "Platform/FileURL.h"
 #include "Platform/ResourceLocator.h"
 
+#include <libxml/SAX2.h>
+#include <libxml/uri.h>
+#include <libxml/encoding.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlschemas.h>
 
+#include <climits>
 #include <cstring>
+#include <utility>
 
 namespace XMLApiKit {
 
@@ -77,12 +83,209 @@ void checkNotEmpty(std::string_view xml, std::string_view xsd) {
 }
 
 using Input = LibraryCall::Input;
+using Reading = LibraryCall::Reading;
+
+struct ParserDeleter {
+    void operator()(xmlParserCtxt* parser) const {
+        if (parser->myDoc) xmlFreeDoc(parser->myDoc);
+        parser->myDoc = nullptr;
+        xmlFreeParserCtxt(parser);
+    }
+};
+using ParserPointer = std::unique_ptr<xmlParserCtxt, ParserDeleter>;
+
+// A document validated while it is read: the validator sits between the parser and
+// the tree builder (the library's SAX plug), and after every element and every piece
+// of text the run's budget is asked, so a validation that would take minutes (a
+// pattern that backtracks on every value) stops at its limit and unwinds. The tree is
+// still built, as reading it whole would build it, for the parser's entity handling.
+class ValidationWhileReading {
+public:
+    ValidationWhileReading(xmlSchemaValidCtxt* validation, RunBudget& budget)
+        : validation_(validation), budget_(budget) {}
+
+    // The library's verdict: 0 valid, above 0 invalid, below 0 internal failure.
+    int run(std::string_view bytes, const std::optional<std::string>& baseURL, Input input) {
+        if (bytes.size() > static_cast<std::size_t>(INT_MAX))
+            throw XMLProcessingError::invalidInput("XML input is larger than 2 GB.");
+        if (hasElementWithMoreAttributesThan(bytes)) throw tooManyAttributes();
+        parser_.reset(xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
+        if (!parser_) throw XMLProcessingError::xmlParseFailed({"Unable to parse XML document."});
+        xmlCtxtUseOptions(parser_.get(), LibraryCall::parseOptions(bytes, input, Reading::instance));
+        if (input == Input::utf8Text)
+            if (xmlCharEncodingHandlerPtr utf8 = xmlFindCharEncodingHandler("UTF-8"))
+                xmlSwitchToEncoding(parser_.get(), utf8);
+        if (baseURL && parser_->input && !parser_->input->filename)
+            parser_->input->filename = reinterpret_cast<char*>(xmlStrdup(reinterpret_cast<const xmlChar*>(baseURL->c_str())));
+
+        xmlSchemaValidateSetLocator(validation_, locate, this);
+        xmlSchemaSAXPlugPtr plug = xmlSchemaSAXPlug(validation_, &parser_->sax, &parser_->userData);
+        if (!plug) return -1;
+        // The plug's handlers, three of them wrapped; unplugging puts the parser's own back.
+        plugged_ = parser_->sax;
+        wrapped_ = *plugged_;
+        wrapped_.startElementNs = startElement;
+        wrapped_.endElementNs = endElement;
+        wrapped_.characters = characters;
+        wrapped_.cdataBlock = cdataBlock;
+        parser_->sax = &wrapped_;
+        ValidationWhileReading* outer = std::exchange(active, this);
+        xmlResetLastError();
+        xmlParseDocument(parser_.get());
+        active = outer;
+        xmlSchemaSAXUnplug(plug);
+        xmlSchemaValidateSetLocator(validation_, nullptr, nullptr);
+
+        budget_.throwIfStopped();
+        if (!parser_->wellFormed) {
+            const xmlError* last = xmlGetLastError();
+            std::string message = last && last->message ? trimmedLibraryText(last->message) : std::string();
+            throw XMLProcessingError::xmlParseFailed({message.empty() ? "Unable to parse XML document." : message});
+        }
+        int valid = xmlSchemaIsValid(validation_);
+        return valid == 1 ? 0 : valid == 0 ? 1 : -1;
+    }
+
+private:
+    static thread_local ValidationWhileReading* active;
+
+    void step() {
+        if (budget_.exhausted()) xmlStopParser(parser_.get());
+    }
+
+    int currentLine() const { return parser_->input ? parser_->input->line : 0; }
+
+    // The schema locations an element's xsi attributes name, resolved against the
+    // document's URL: the validator resolves them against the tree node, which it
+    // does not have while reading. Empty when the element names none.
+    std::vector<std::string> absoluteLocations(int attributeCount, const xmlChar** attributes) const {
+        static constexpr std::string_view instanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+        const char* base = parser_->input ? parser_->input->filename : nullptr;
+        std::vector<std::string> values;
+        if (!base) return values;
+        bool any = false;
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar** attribute = attributes + 5 * i;
+            std::string value(reinterpret_cast<const char*>(attribute[3]), static_cast<std::size_t>(attribute[4] - attribute[3]));
+            std::string_view name(reinterpret_cast<const char*>(attribute[0]));
+            const bool isHint = attribute[2] && instanceNamespace == reinterpret_cast<const char*>(attribute[2]) &&
+                                (name == "schemaLocation" || name == "noNamespaceSchemaLocation");
+            if (isHint) {
+                any = true;
+                value = resolvedHint(value, name == "schemaLocation", base);
+            }
+            values.push_back(std::move(value));
+        }
+        if (!any) values.clear();
+        return values;
+    }
+
+    // schemaLocation holds namespace and location pairs; only the locations resolve.
+    static std::string resolvedHint(const std::string& value, bool pairs, const char* base) {
+        std::string result;
+        std::size_t index = 0, at = 0;
+        while (at < value.size()) {
+            std::size_t start = value.find_first_not_of(" \t\r\n", at);
+            if (start == std::string::npos) break;
+            std::size_t end = value.find_first_of(" \t\r\n", start);
+            if (end == std::string::npos) end = value.size();
+            std::string token = value.substr(start, end - start);
+            if (!pairs || index % 2 == 1) {
+                xmlChar* absolute = xmlBuildURI(reinterpret_cast<const xmlChar*>(token.c_str()),
+                                                reinterpret_cast<const xmlChar*>(base));
+                if (absolute) token = reinterpret_cast<const char*>(absolute);
+                xmlFree(absolute);
+            }
+            if (!result.empty()) result += ' ';
+            result += token;
+            ++index;
+            at = end;
+        }
+        return result;
+    }
+
+    static void startElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                             int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
+                             const xmlChar** attributes) {
+        ValidationWhileReading& self = *active;
+        auto values = self.absoluteLocations(attributeCount, attributes);
+        std::vector<const xmlChar*> resolved;
+        if (!values.empty()) {
+            resolved.assign(attributes, attributes + 5 * attributeCount);
+            for (int i = 0; i < attributeCount; ++i) {
+                resolved[5 * i + 3] = reinterpret_cast<const xmlChar*>(values[i].data());
+                resolved[5 * i + 4] = reinterpret_cast<const xmlChar*>(values[i].data() + values[i].size());
+            }
+            attributes = resolved.data();
+        }
+        self.plugged_->startElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                                      defaultedCount, attributes);
+        self.openLines_.push_back(self.currentLine());
+        self.step();
+    }
+
+    static void endElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
+        ValidationWhileReading& self = *active;
+        self.closing_ = true;
+        self.plugged_->endElementNs(context, localName, prefix, uri);
+        self.closing_ = false;
+        if (!self.openLines_.empty()) self.openLines_.pop_back();
+        self.step();
+    }
+
+    static void characters(void* context, const xmlChar* text, int length) {
+        ValidationWhileReading& self = *active;
+        self.plugged_->characters(context, text, length);
+        self.step();
+    }
+
+    static void cdataBlock(void* context, const xmlChar* text, int length) {
+        ValidationWhileReading& self = *active;
+        self.plugged_->cdataBlock(context, text, length);
+        self.step();
+    }
+
+    // Where the validator's finding stands: a finding about an element's content is
+    // made when the element closes, and stands, as it would in a tree, on the line
+    // where its start tag ended; every other finding on the line the parser is at.
+    static int locate(void* context, const char** file, unsigned long* line) {
+        auto* self = static_cast<ValidationWhileReading*>(context);
+        if (file) *file = self->parser_->input ? self->parser_->input->filename : nullptr;
+        int at = self->closing_ && !self->openLines_.empty() ? self->openLines_.back() : self->currentLine();
+        if (line) *line = static_cast<unsigned long>(std::max(at, 0));
+        return 0;
+    }
+
+    xmlSchemaValidCtxt* validation_;
+    RunBudget& budget_;
+    ParserPointer parser_;
+    xmlSAXHandler* plugged_ = nullptr;
+    xmlSAXHandler wrapped_{};
+    std::vector<int> openLines_;
+    bool closing_ = false;
+};
+
+thread_local ValidationWhileReading* ValidationWhileReading::active = nullptr;
+
+// The document's verdict against a compiled schema, or against the schemas its
+// hints name when the validation context has none. A document with XIncludes is read
+// into a tree first, for the inclusions; its validation then stops only between
+// reading and validating.
+int validateDocument(const LibraryCall& call, xmlSchemaValidCtxt* validation, std::string_view xml,
+                     const std::optional<std::string>& baseURL, Input input, RunBudget& budget) {
+    if (!mayHoldXIncludes(xml)) return ValidationWhileReading(validation, budget).run(xml, baseURL, input);
+    DocumentPointer document = call.readDocument(xml, baseURL, true, input);
+    budget.throwIfStopped();
+    if (budget.exhausted()) budget.throwIfStopped();
+    return xmlSchemaValidateDoc(validation, document.get());
+}
 
 void validateAgainstSchema(const LibraryCall& call, Outcome& outcome, std::string_view xml, std::string_view xsd,
                            const std::optional<std::string>& xmlBaseURL, const std::optional<std::string>& xsdBaseURL,
-                           Input xmlInput, Input xsdInput) {
+                           Input xmlInput, Input xsdInput, const RunLimits& limits) {
     checkNotEmpty(xml, xsd);
-    DocumentPointer schemaDocument = call.readDocument(xsd, xsdBaseURL, false, xsdInput);
+    RunBudget budget(limits);
+    DocumentPointer schemaDocument = call.readDocument(xsd, xsdBaseURL, false, xsdInput, Reading::schema);
     StructuredErrorCollector parseErrors;
     SchemaParserPointer parser(xmlSchemaNewDocParserCtxt(schemaDocument.get()));
     if (!parser) throw XMLProcessingError::xsdParseFailed({"Unable to create XSD parser context."});
@@ -92,11 +295,8 @@ void validateAgainstSchema(const LibraryCall& call, Outcome& outcome, std::strin
     SchemaValidationPointer validation(xmlSchemaNewValidCtxt(schema.get()));
     if (!validation) throw XMLProcessingError::xsdParseFailed({"Unable to create XSD validation context."});
     xmlSchemaSetValidStructuredErrors(validation.get(), StructuredErrorCollector::handler, &outcome.errors);
-    DocumentPointer document = call.readDocument(xml, xmlBaseURL, true, xmlInput);
-    outcome.result = xmlSchemaValidateDoc(validation.get(), document.get());
+    outcome.result = validateDocument(call, validation.get(), xml, xmlBaseURL, xmlInput, budget);
 }
-
-
 
 std::string internalErrorMessage(int result) {
     return "Validation internal error (code " + std::to_string(result) + ").";
@@ -140,17 +340,17 @@ void validateThrowing(std::string_view xml, std::string_view xsd, const std::opt
                       const std::optional<std::string>& xsdBaseURL, Input xmlInput, Input xsdInput) {
     LibraryCall call;
     Outcome outcome;
-    validateAgainstSchema(call, outcome, xml, xsd, xmlBaseURL, xsdBaseURL, xmlInput, xsdInput);
+    validateAgainstSchema(call, outcome, xml, xsd, xmlBaseURL, xsdBaseURL, xmlInput, xsdInput, RunLimits{});
     throwIfInvalid(outcome);
 }
 
 std::vector<XSDValidationError> collectErrors(std::string_view xml, std::string_view xsd,
                                               const std::optional<std::string>& xmlBaseURL,
                                               const std::optional<std::string>& xsdBaseURL, Input xmlInput,
-                                              Input xsdInput) {
+                                              Input xsdInput, const RunLimits& limits = {}) {
     LibraryCall call;
     Outcome outcome;
-    validateAgainstSchema(call, outcome, xml, xsd, xmlBaseURL, xsdBaseURL, xmlInput, xsdInput);
+    validateAgainstSchema(call, outcome, xml, xsd, xmlBaseURL, xsdBaseURL, xmlInput, xsdInput, limits);
     return errorList(outcome, xml);
 }
 
@@ -163,22 +363,24 @@ void XSDValidator::validate(std::string_view xml, std::string_view xsd, const st
 
 std::vector<XSDValidationError> XSDValidator::validationErrors(std::string_view xml, std::string_view xsd,
                                                                const std::optional<std::string>& xmlBaseURL,
-                                                               const std::optional<std::string>& xsdBaseURL) {
-    return collectErrors(xml, xsd, xmlBaseURL, xsdBaseURL, Input::utf8Text, Input::utf8Text);
+                                                               const std::optional<std::string>& xsdBaseURL,
+                                                               const RunLimits& limits) {
+    return collectErrors(xml, xsd, xmlBaseURL, xsdBaseURL, Input::utf8Text, Input::utf8Text, limits);
 }
 
 std::vector<XSDValidationError> XSDValidator::validateUsingSchemaLocations(std::string_view xml,
-                                                                           const std::optional<std::string>& baseURL) {
+                                                                           const std::optional<std::string>& baseURL,
+                                                                           const RunLimits& limits) {
     LibraryCall call;
     if (xml.empty()) throw XMLProcessingError::invalidInput("XML input is empty.");
+    RunBudget budget(limits);
     Outcome outcome;
     // Without a schema of its own, the context assembles one from the instance's hints.
     SchemaValidationPointer validation(xmlSchemaNewValidCtxt(nullptr));
     if (!validation) throw XMLProcessingError::xsdParseFailed({"Unable to create XSD validation context."});
     xmlSchemaSetValidStructuredErrors(validation.get(), StructuredErrorCollector::handler, &outcome.errors);
     xmlSchemaSetValidOptions(validation.get(), XML_SCHEMA_VAL_VC_I_CREATE);
-    DocumentPointer document = call.readDocument(xml, baseURL, true, Input::utf8Text);
-    outcome.result = xmlSchemaValidateDoc(validation.get(), document.get());
+    outcome.result = validateDocument(call, validation.get(), xml, baseURL, Input::utf8Text, budget);
     return errorList(outcome, xml);
 }
 
