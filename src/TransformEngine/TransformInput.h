@@ -1,9 +1,13 @@
 #pragma once
 
+#include "TransformEngine/TransformDiagnostic.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace TransformEngine {
 
@@ -27,5 +31,13 @@ struct TransformInput {
     static TransformInput fromFiles(const std::filesystem::path& xmlURL, const std::filesystem::path& xsltURL,
                                     Parameters parameters = {});
 };
+
+// Whether a processor takes the name as a parameter name and nothing else: an
+// NCName, or two joined by one colon. A processor would read anything else as
+// something of its own (an option form) or drop it without a word.
+bool isParameterName(std::string_view name);
+
+// One finding for each parameter whose name is no parameter name, in name order.
+std::vector<TransformDiagnostic> invalidParameterNames(const TransformInput::Parameters& parameters);
 
 } // namespace TransformEngine
