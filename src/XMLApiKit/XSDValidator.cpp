@@ -275,7 +275,6 @@ int validateDocument(const LibraryCall& call, xmlSchemaValidCtxt* validation, st
                      const std::optional<std::string>& baseURL, Input input, RunBudget& budget) {
     if (!mayHoldXIncludes(xml)) return ValidationWhileReading(validation, budget).run(xml, baseURL, input);
     DocumentPointer document = call.readDocument(xml, baseURL, true, input);
-    budget.throwIfStopped();
     if (budget.exhausted()) budget.throwIfStopped();
     return xmlSchemaValidateDoc(validation, document.get());
 }

@@ -64,10 +64,11 @@ std::string manyElements(int count) {
     return document + "</r>";
 }
 
-// Output that doubles with every level: 2^30 copies of a line.
+// Output that doubles with every level: 2^depth copies of a line.
 const std::string explodingStylesheet = R"~(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="text"/>
-  <xsl:template match="/"><xsl:call-template name="f"><xsl:with-param name="n" select="30"/></xsl:call-template></xsl:template>
+  <xsl:param name="depth"/>
+  <xsl:template match="/"><xsl:call-template name="f"><xsl:with-param name="n" select="number($depth)"/></xsl:call-template></xsl:template>
   <xsl:template name="f"><xsl:param name="n"/>
     <xsl:choose>
       <xsl:when test="$n = 0"><xsl:text>a line of output that goes on and on&#10;</xsl:text></xsl:when>
@@ -254,30 +255,33 @@ TEST(LibraryLimits, TransformationStopsWhenCancelled) {
 }
 
 TEST(LibraryLimits, TransformationOutputAndMemoryAreBounded) {
+    // 2^16 lines: some 2.5 MB of output, built well within the memory allowed.
     auto error = processingFailure(failureOf([&] {
-        XSLTTransformer::transformTrackingAccesses("<doc/>", explodingStylesheet, {}, std::nullopt,
-                                                   RunLimits{.outputLimit = std::size_t{1} << 20,
-                                                             .memoryLimit = std::size_t{64} << 20});
+        XSLTTransformer::transformTrackingAccesses("<doc/>", explodingStylesheet, {{"depth", "16"}}, std::nullopt,
+                                                   RunLimits{.outputLimit = std::size_t{1} << 20});
     }));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), XMLProcessingError::Kind::limitExceeded);
-    EXPECT_TRUE(error->description() == "Transformation output exceeds 1 MB." ||
-                error->description() == "Stopped: the work needed more than 64 MB of memory.")
-        << error->description();
+    EXPECT_EQ(error->description(), "Transformation output exceeds 1 MB.");
+
+    // 2^40 lines: the tree they go into outgrows the memory allowed long before.
+    error = processingFailure(failureOf([&] {
+        XSLTTransformer::transformTrackingAccesses("<doc/>", explodingStylesheet, {{"depth", "40"}}, std::nullopt,
+                                                   RunLimits{.memoryLimit = std::size_t{16} << 20});
+    }));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->description(), "Stopped: the work needed more than 16 MB of memory.");
 
     error = processingFailure(failureOf([&] {
         XSLTTransformer::transformTrackingAccesses("<doc/>", doublingStylesheet, {}, std::nullopt,
-                                                   RunLimits{.memoryLimit = std::size_t{64} << 20});
+                                                   RunLimits{.memoryLimit = std::size_t{16} << 20});
     }));
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->description(), "Stopped: the work needed more than 64 MB of memory.");
+    EXPECT_EQ(error->description(), "Stopped: the work needed more than 16 MB of memory.");
     EXPECT_TRUE(librariesAreFree());
 
     // Within the bounds nothing changes.
-    const std::string small = R"(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
-      <xsl:output method="text"/><xsl:template match="/">ok</xsl:template></xsl:stylesheet>)";
-    EXPECT_EQ(XSLTTransformer::transformTrackingAccesses("<doc/>", small, {}, std::nullopt,
-                                                         RunLimits{.outputLimit = 2, .memoryLimit = std::size_t{64} << 20})
-                  .output,
-              "ok");
+    auto tracked = XSLTTransformer::transformTrackingAccesses("<doc/>", explodingStylesheet, {{"depth", "2"}},
+                                                              std::nullopt, RunLimits{.outputLimit = 4 * 37});
+    EXPECT_EQ(tracked.output.size(), 4u * 37); // exactly at the bound
 }

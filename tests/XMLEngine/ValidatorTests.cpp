@@ -122,6 +122,17 @@ TEST(WellFormedValidator, DeepNestingIsCheckedByTheReaderPastTheLibrarysDepth) {
     EXPECT_FALSE(WellFormedValidator().validate(deep.substr(0, deep.size() - 4)).isValid());
 }
 
+TEST(SchemaValidator, AValidationPastItsTimeLimitEndsWithAFinding) {
+    const std::string schema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="v"><xs:simpleType><xs:restriction base="xs:string">
+    <xs:pattern value="(a|aa)*c"/></xs:restriction></xs:simpleType></xs:element>
+</xs:schema>)";
+    auto result = SchemaValidator(schema).validate("<v>" + std::string(40, 'a') + "b</v>",
+                                                   XMLApiKit::RunLimits{.timeLimit = std::chrono::milliseconds(200)});
+    EXPECT_EQ(findings(result),
+              (std::vector<Finding>{{"Stopped at the time limit of 0.2 seconds.", std::nullopt, std::nullopt}}));
+}
+
 TEST(SchemaValidator, TurnsLibraryFindingsIntoDiagnostics) {
     auto result = SchemaValidator(countSchema).validate("<root>\n  <count>x</count>\n  <extra/>\n</root>\n");
     ASSERT_EQ(result.diagnostics.size(), 2u);
