@@ -14,6 +14,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlschemas.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -94,6 +95,65 @@ struct ParserDeleter {
 };
 using ParserPointer = std::unique_ptr<xmlParserCtxt, ParserDeleter>;
 
+// schemaLocation holds namespace and location pairs; only the locations resolve.
+std::string resolvedHint(std::string_view value, bool pairs, const char* base) {
+    std::string result;
+    std::size_t index = 0, at = 0;
+    while (at < value.size()) {
+        std::size_t start = value.find_first_not_of(" \t\r\n", at);
+        if (start == std::string_view::npos) break;
+        std::size_t end = std::min(value.find_first_of(" \t\r\n", start), value.size());
+        std::string token(value.substr(start, end - start));
+        if (!pairs || index % 2 == 1) {
+            xmlChar* absolute = xmlBuildURI(reinterpret_cast<const xmlChar*>(token.c_str()),
+                                            reinterpret_cast<const xmlChar*>(base));
+            if (absolute) token = reinterpret_cast<const char*>(absolute);
+            xmlFree(absolute);
+        }
+        if (!result.empty()) result += ' ';
+        result += token;
+        ++index;
+        at = end;
+    }
+    return result;
+}
+
+// An element's attributes as the validator is handed them while reading (five
+// pointers each: local name, prefix, namespace, value start, value end), with the
+// schema locations of its xsi attributes resolved against the document's URL: the
+// validator resolves them against the tree node, which it does not have then.
+class HintsResolved {
+public:
+    HintsResolved(const char* base, int count, const xmlChar** attributes) : attributes_(attributes) {
+        static constexpr std::string_view instanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+        if (!base) return;
+        for (int i = 0; i < count; ++i) {
+            const xmlChar** attribute = attributes + 5 * i;
+            std::string_view name(reinterpret_cast<const char*>(attribute[0]));
+            if (!attribute[2] || instanceNamespace != reinterpret_cast<const char*>(attribute[2]) ||
+                (name != "schemaLocation" && name != "noNamespaceSchemaLocation"))
+                continue;
+            if (resolved_.empty()) {
+                resolved_.assign(attributes, attributes + 5 * count);
+                values_.reserve(static_cast<std::size_t>(count));
+            }
+            std::string_view value(reinterpret_cast<const char*>(attribute[3]),
+                                   static_cast<std::size_t>(attribute[4] - attribute[3]));
+            const std::string& kept = values_.emplace_back(resolvedHint(value, name == "schemaLocation", base));
+            resolved_[5 * i + 3] = reinterpret_cast<const xmlChar*>(kept.data());
+            resolved_[5 * i + 4] = reinterpret_cast<const xmlChar*>(kept.data() + kept.size());
+        }
+        if (!resolved_.empty()) attributes_ = resolved_.data();
+    }
+
+    const xmlChar** attributes() const { return attributes_; }
+
+private:
+    const xmlChar** attributes_;
+    std::vector<const xmlChar*> resolved_;
+    std::vector<std::string> values_; // reserved up front: the pointers above stay valid
+};
+
 // A document validated while it is read: the validator sits between the parser and
 // the tree builder (the library's SAX plug), and after every element and every piece
 // of text the run's budget is asked, so a validation that would take minutes (a
@@ -155,71 +215,13 @@ private:
 
     int currentLine() const { return parser_->input ? parser_->input->line : 0; }
 
-    // The schema locations an element's xsi attributes name, resolved against the
-    // document's URL: the validator resolves them against the tree node, which it
-    // does not have while reading. Empty when the element names none.
-    std::vector<std::string> absoluteLocations(int attributeCount, const xmlChar** attributes) const {
-        static constexpr std::string_view instanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
-        const char* base = parser_->input ? parser_->input->filename : nullptr;
-        std::vector<std::string> values;
-        if (!base) return values;
-        bool any = false;
-        for (int i = 0; i < attributeCount; ++i) {
-            const xmlChar** attribute = attributes + 5 * i;
-            std::string value(reinterpret_cast<const char*>(attribute[3]), static_cast<std::size_t>(attribute[4] - attribute[3]));
-            std::string_view name(reinterpret_cast<const char*>(attribute[0]));
-            const bool isHint = attribute[2] && instanceNamespace == reinterpret_cast<const char*>(attribute[2]) &&
-                                (name == "schemaLocation" || name == "noNamespaceSchemaLocation");
-            if (isHint) {
-                any = true;
-                value = resolvedHint(value, name == "schemaLocation", base);
-            }
-            values.push_back(std::move(value));
-        }
-        if (!any) values.clear();
-        return values;
-    }
-
-    // schemaLocation holds namespace and location pairs; only the locations resolve.
-    static std::string resolvedHint(const std::string& value, bool pairs, const char* base) {
-        std::string result;
-        std::size_t index = 0, at = 0;
-        while (at < value.size()) {
-            std::size_t start = value.find_first_not_of(" \t\r\n", at);
-            if (start == std::string::npos) break;
-            std::size_t end = value.find_first_of(" \t\r\n", start);
-            if (end == std::string::npos) end = value.size();
-            std::string token = value.substr(start, end - start);
-            if (!pairs || index % 2 == 1) {
-                xmlChar* absolute = xmlBuildURI(reinterpret_cast<const xmlChar*>(token.c_str()),
-                                                reinterpret_cast<const xmlChar*>(base));
-                if (absolute) token = reinterpret_cast<const char*>(absolute);
-                xmlFree(absolute);
-            }
-            if (!result.empty()) result += ' ';
-            result += token;
-            ++index;
-            at = end;
-        }
-        return result;
-    }
-
     static void startElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
                              int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
                              const xmlChar** attributes) {
         ValidationWhileReading& self = *active;
-        auto values = self.absoluteLocations(attributeCount, attributes);
-        std::vector<const xmlChar*> resolved;
-        if (!values.empty()) {
-            resolved.assign(attributes, attributes + 5 * attributeCount);
-            for (int i = 0; i < attributeCount; ++i) {
-                resolved[5 * i + 3] = reinterpret_cast<const xmlChar*>(values[i].data());
-                resolved[5 * i + 4] = reinterpret_cast<const xmlChar*>(values[i].data() + values[i].size());
-            }
-            attributes = resolved.data();
-        }
+        HintsResolved hints(self.parser_->input ? self.parser_->input->filename : nullptr, attributeCount, attributes);
         self.plugged_->startElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
-                                      defaultedCount, attributes);
+                                      defaultedCount, hints.attributes());
         self.openLines_.push_back(self.currentLine());
         self.step();
     }
@@ -267,16 +269,116 @@ private:
 
 thread_local ValidationWhileReading* ValidationWhileReading::active = nullptr;
 
+// A tree validated by handing its nodes to the validator one by one, as the parser
+// would while reading (the same SAX plug), with the run's budget asked between nodes.
+// Used where the tree must exist first (XIncludes resolved): the library's own walk
+// of a tree cannot be stopped. Findings stand on their element's line, as in that walk.
+class ValidationOfTree {
+public:
+    ValidationOfTree(xmlSchemaValidCtxt* validation, RunBudget& budget) : validation_(validation), budget_(budget) {}
+
+    int run(xmlDoc* document) {
+        handler_.initialized = XML_SAX2_MAGIC;
+        xmlSAXHandler* sax = &handler_;
+        void* user = nullptr;
+        xmlSchemaValidateSetLocator(validation_, locate, this);
+        xmlSchemaSAXPlugPtr plug = xmlSchemaSAXPlug(validation_, &sax, &user);
+        if (!plug) return -1;
+        walk(document, *sax, user);
+        xmlSchemaSAXUnplug(plug);
+        xmlSchemaValidateSetLocator(validation_, nullptr, nullptr);
+        budget_.throwIfStopped();
+        int valid = xmlSchemaIsValid(validation_);
+        return valid == 1 ? 0 : valid == 0 ? 1 : -1;
+    }
+
+private:
+    void walk(xmlDoc* document, xmlSAXHandler& sax, void* user) {
+        const char* base = document->URL ? reinterpret_cast<const char*>(document->URL) : nullptr;
+        xmlNode* node = xmlDocGetRootElement(document);
+        if (!node) return;
+        xmlNode* const root = node;
+        while (node) {
+            if (budget_.exhausted()) return;
+            current_ = node;
+            bool descend = false;
+            if (node->type == XML_ELEMENT_NODE) {
+                start(node, base, sax, user);
+                descend = node->children != nullptr;
+                if (!descend) end(node, sax, user);
+            } else if (node->type == XML_TEXT_NODE && node->content && sax.characters) {
+                sax.characters(user, node->content, xmlStrlen(node->content));
+            } else if (node->type == XML_CDATA_SECTION_NODE && node->content && sax.cdataBlock) {
+                sax.cdataBlock(user, node->content, xmlStrlen(node->content));
+            }
+            if (descend) {
+                node = node->children;
+                continue;
+            }
+            // Up past every element that has no further sibling, closing each.
+            while (node != root && !node->next) {
+                node = node->parent;
+                current_ = node;
+                end(node, sax, user);
+            }
+            node = node == root ? nullptr : node->next;
+        }
+    }
+
+    static void start(xmlNode* element, const char* base, xmlSAXHandler& sax, void* user) {
+        std::vector<const xmlChar*> namespaces;
+        for (xmlNs* declared = element->nsDef; declared; declared = declared->next) {
+            namespaces.push_back(declared->prefix);
+            namespaces.push_back(declared->href);
+        }
+        std::vector<xmlChar*> values;
+        std::vector<const xmlChar*> attributes;
+        for (xmlAttr* attribute = element->properties; attribute; attribute = attribute->next) {
+            xmlChar* value = xmlNodeListGetString(element->doc, attribute->children, 1);
+            values.push_back(value ? value : xmlStrdup(BAD_CAST ""));
+            const xmlChar* text = values.back();
+            attributes.insert(attributes.end(), {attribute->name, attribute->ns ? attribute->ns->prefix : nullptr,
+                                                 attribute->ns ? attribute->ns->href : nullptr, text,
+                                                 text + xmlStrlen(text)});
+        }
+        const int count = static_cast<int>(values.size());
+        HintsResolved hints(base, count, attributes.data());
+        if (sax.startElementNs)
+            sax.startElementNs(user, element->name, element->ns ? element->ns->prefix : nullptr,
+                               element->ns ? element->ns->href : nullptr, static_cast<int>(namespaces.size() / 2),
+                               namespaces.data(), count, 0, hints.attributes());
+        for (xmlChar* value : values) xmlFree(value);
+    }
+
+    static void end(xmlNode* element, xmlSAXHandler& sax, void* user) {
+        if (sax.endElementNs)
+            sax.endElementNs(user, element->name, element->ns ? element->ns->prefix : nullptr,
+                             element->ns ? element->ns->href : nullptr);
+    }
+
+    static int locate(void* context, const char** file, unsigned long* line) {
+        auto* self = static_cast<ValidationOfTree*>(context);
+        xmlNode* node = self->current_;
+        if (file) *file = node && node->doc ? reinterpret_cast<const char*>(node->doc->URL) : nullptr;
+        if (line) *line = node ? static_cast<unsigned long>(std::max(xmlGetLineNo(node), 0L)) : 0;
+        return 0;
+    }
+
+    xmlSchemaValidCtxt* validation_;
+    RunBudget& budget_;
+    xmlSAXHandler handler_{};
+    xmlNode* current_ = nullptr;
+};
+
 // The document's verdict against a compiled schema, or against the schemas its
 // hints name when the validation context has none. A document with XIncludes is read
-// into a tree first, for the inclusions; its validation then stops only between
-// reading and validating.
+// into a tree first, for the inclusions.
 int validateDocument(const LibraryCall& call, xmlSchemaValidCtxt* validation, std::string_view xml,
                      const std::optional<std::string>& baseURL, Input input, RunBudget& budget) {
     if (!mayHoldXIncludes(xml)) return ValidationWhileReading(validation, budget).run(xml, baseURL, input);
     DocumentPointer document = call.readDocument(xml, baseURL, true, input);
     if (budget.exhausted()) budget.throwIfStopped();
-    return xmlSchemaValidateDoc(validation, document.get());
+    return ValidationOfTree(validation, budget).run(document.get());
 }
 
 void validateAgainstSchema(const LibraryCall& call, Outcome& outcome, std::string_view xml, std::string_view xsd,

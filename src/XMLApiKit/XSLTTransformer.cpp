@@ -16,7 +16,6 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
-#include <climits>
 #include <mutex>
 #include <vector>
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -137,28 +138,42 @@ bool librariesAreFree() {
 } // namespace
 
 TEST(LibraryLimits, ValidationStopsAtItsTimeLimit) {
-    const auto document = backtrackingDocument(1000); // some 15 minutes of work
-    for (bool byHints : {false, true}) {
+    const auto values = backtrackingDocument(1000).substr(6); // some 15 minutes of work
+    vimbo_test::TemporaryFolder folder;
+    vimbo_test::GrantedFolder granted(folder.path());
+    folder.write("list.xsd", backtrackingSchema);
+    folder.write("more.xml", "<v>aac</v>");
+    const RunLimits limits{.timeLimit = 300ms};
+    struct Case {
+        const char* name;
+        std::function<std::vector<XSDValidationError>()> validate;
+    };
+    const Case cases[] = {
+        {"against a schema",
+         [&] { return XSDValidator::validationErrors("<list>" + values, backtrackingSchema, std::nullopt, std::nullopt, limits); }},
+        {"by the document's hints",
+         [&] {
+             return XSDValidator::validateUsingSchemaLocations(
+                 R"(<list xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:noNamespaceSchemaLocation="list.xsd">)" + values,
+                 folder.url("doc.xml"), limits);
+         }},
+        // Inclusions need the whole tree first; its validation stops all the same.
+        {"with an inclusion",
+         [&] {
+             return XSDValidator::validationErrors(
+                 R"(<list xmlns:xi="http://www.w3.org/2001/XInclude"><xi:include href="more.xml"/>)" + values,
+                 backtrackingSchema, folder.url("doc.xml"), std::nullopt, limits);
+         }},
+    };
+    for (const auto& c : cases) {
         auto started = Clock::now();
         auto failure = failureOf([&] {
-            if (byHints) {
-                vimbo_test::TemporaryFolder folder;
-                vimbo_test::GrantedFolder granted(folder.path());
-                folder.write("list.xsd", backtrackingSchema);
-                auto errors = XSDValidator::validateUsingSchemaLocations(
-                    R"(<list xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:noNamespaceSchemaLocation="list.xsd">)" +
-                        document.substr(6),
-                    folder.url("doc.xml"), RunLimits{.timeLimit = 300ms});
-                for (const auto& error : errors) ADD_FAILURE() << error.description();
-            } else {
-                XSDValidator::validationErrors(document, backtrackingSchema, std::nullopt, std::nullopt,
-                                               RunLimits{.timeLimit = 300ms});
-            }
+            for (const auto& error : c.validate()) ADD_FAILURE() << c.name << ": " << error.description();
         });
-        EXPECT_LT(Clock::now() - started, 5s) << "by hints: " << byHints;
+        EXPECT_LT(Clock::now() - started, 5s) << c.name;
         auto error = processingFailure(failure);
-        ASSERT_TRUE(error) << "by hints: " << byHints;
-        EXPECT_TRUE(error->isTimeout());
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_TRUE(error->isTimeout()) << c.name << ": " << error->description();
         EXPECT_EQ(error->description(), "Stopped at the time limit of 0.3 seconds.");
         EXPECT_TRUE(librariesAreFree());
     }
@@ -180,14 +195,22 @@ TEST(LibraryLimits, ValidationStopsWhenCancelled) {
 }
 
 TEST(LibraryLimits, ValidationErrorsStillStandOnTheLinesTheyHadInATree) {
-    const std::string document = "<root>\n  <count>\n    x\n  </count>\n</root>";
-    auto errors = XSDValidator::validationErrors(document, vimbo_test::countSchema);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].line, 2); // where the element's start tag ends, as in a tree
-    const std::string incomplete = "<root\n>\n\n</root>";
-    errors = XSDValidator::validationErrors(incomplete, vimbo_test::countSchema);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].line, 2);
+    vimbo_test::TemporaryFolder folder;
+    vimbo_test::GrantedFolder granted(folder.path());
+    folder.write("blank.txt", "\n");
+    // Read as it comes, and as a tree (an inclusion of nothing makes it one).
+    for (const std::string inclusion : {"", R"(<xi:include xmlns:xi="http://www.w3.org/2001/XInclude" href="blank.txt" parse="text"/>)"}) {
+        const std::string document = "<root>\n  <count\n>x</count>" + inclusion + "\n</root>";
+        auto errors = XSDValidator::validationErrors(document, vimbo_test::countSchema, folder.url("doc.xml"));
+        ASSERT_EQ(errors.size(), 1u) << inclusion;
+        EXPECT_EQ(errors[0].message,
+                  "Element 'count': 'x' is not a valid value of the atomic type 'xs:int'.") << inclusion;
+        EXPECT_EQ(errors[0].line, 3) << inclusion; // where the element's start tag ends, as in a tree
+        const std::string incomplete = "<root\n>" + inclusion + "\n\n</root>";
+        errors = XSDValidator::validationErrors(incomplete, vimbo_test::countSchema, folder.url("doc.xml"));
+        ASSERT_EQ(errors.size(), 1u) << inclusion;
+        EXPECT_EQ(errors[0].line, 2) << inclusion;
+    }
 }
 
 TEST(LibraryLimits, AnElementWithTooManyAttributesIsRefusedBeforeTheLibrariesSeeIt) {
