@@ -409,8 +409,6 @@ xmlParserInputPtr entityLoader(const char* url, const char* publicID, xmlParserC
 
 } // namespace
 
-bool mayHoldXIncludes(std::string_view bytes) { return mayContain(bytes, "http://www.w3.org/2001/XInclude"); }
-
 LibraryCall::LibraryCall() : lock_(libraryMutex()), outer_(activeCall) {
     initializeLibrariesOnce();
     if (outer_) return;
@@ -438,7 +436,14 @@ LibraryCall::~LibraryCall() {
     xmlRegisterDefaultInputCallbacks();
 }
 
-int LibraryCall::parseOptions(std::string_view bytes, Input input, Reading reading) {
+namespace {
+
+// The parser options for reading the bytes: network access only when a loader
+// supplies remote resources; entities substituted where a document type can declare
+// them (the schema validator cannot walk entity references).
+int parseOptions(std::string_view bytes, LibraryCall::Input input, LibraryCall::Reading reading) {
+    using Input = LibraryCall::Input;
+    using Reading = LibraryCall::Reading;
     // Big lines: without it every line past 65535 is reported as 65535. Entities are
     // substituted only where a document type can declare them: substituting costs
     // the parser dearly on large documents.
@@ -450,6 +455,8 @@ int LibraryCall::parseOptions(std::string_view bytes, Input input, Reading readi
     if (input == Input::utf8Text) options |= XML_PARSE_IGNORE_ENC;
     return options;
 }
+
+} // namespace
 
 DocumentPointer LibraryCall::readDocument(std::string_view bytes, const std::optional<std::string>& baseURL,
                                           bool expandXIncludes, Input input, Reading reading) const {
@@ -468,7 +475,7 @@ DocumentPointer LibraryCall::readDocument(std::string_view bytes, const std::opt
     }
     // Included content replaces the include elements without leaving markers or
     // xml:base attributes behind, so a schema sees the document as its author meant.
-    if (expandXIncludes && mayHoldXIncludes(bytes))
+    if (expandXIncludes && mayContain(bytes, "http://www.w3.org/2001/XInclude"))
         xmlXIncludeProcessFlags(document.get(), options | XML_PARSE_NOENT | XML_PARSE_NOXINCNODE | XML_PARSE_NOBASEFIX);
     return document;
 }

@@ -32,9 +32,6 @@ inline constexpr std::size_t maximumAttributesPerElement = 10'000;
 // comment, say) may count too.
 bool hasElementWithMoreAttributesThan(std::string_view bytes, std::size_t bound = maximumAttributesPerElement);
 
-// Whether the bytes may hold an XInclude element (their encoding may hide it).
-bool mayHoldXIncludes(std::string_view bytes);
-
 // The error for bytes that hold such an element.
 XMLProcessingError tooManyAttributes();
 
@@ -139,11 +136,6 @@ public:
     // transform, a stylesheet) has the external DTD its document type names loaded,
     // its entities and default attributes applied; a schema is read as it stands.
     enum class Reading { instance, schema };
-
-    // The parser options for reading the bytes: network access only when a loader
-    // supplies remote resources; entities substituted where a document type can
-    // declare them (the schema validator cannot walk entity references).
-    static int parseOptions(std::string_view bytes, Input input, Reading reading);
 
     // Reads bytes into a library document. When `expandXIncludes` is set, XIncludes
     // are resolved as well, through the same handlers. Line numbers past 65535 stay

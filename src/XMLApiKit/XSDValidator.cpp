@@ -8,16 +8,11 @@
 #include "Platform/FileURL.h"
 #include "Platform/ResourceLocator.h"
 
-#include <libxml/SAX2.h>
 #include <libxml/uri.h>
-#include <libxml/encoding.h>
-#include <libxml/parserInternals.h>
 #include <libxml/xmlschemas.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
-#include <utility>
 
 namespace XMLApiKit {
 
@@ -86,15 +81,6 @@ void checkNotEmpty(std::string_view xml, std::string_view xsd) {
 using Input = LibraryCall::Input;
 using Reading = LibraryCall::Reading;
 
-struct ParserDeleter {
-    void operator()(xmlParserCtxt* parser) const {
-        if (parser->myDoc) xmlFreeDoc(parser->myDoc);
-        parser->myDoc = nullptr;
-        xmlFreeParserCtxt(parser);
-    }
-};
-using ParserPointer = std::unique_ptr<xmlParserCtxt, ParserDeleter>;
-
 // schemaLocation holds namespace and location pairs; only the locations resolve.
 std::string resolvedHint(std::string_view value, bool pairs, const char* base) {
     std::string result;
@@ -121,7 +107,7 @@ std::string resolvedHint(std::string_view value, bool pairs, const char* base) {
 // An element's attributes as the validator is handed them while reading (five
 // pointers each: local name, prefix, namespace, value start, value end), with the
 // schema locations of its xsi attributes resolved against the document's URL: the
-// validator resolves them against the tree node, which it does not have then.
+// validator would resolve them against a tree node, which it is not handed.
 class HintsResolved {
 public:
     HintsResolved(const char* base, int count, const xmlChar** attributes) : attributes_(attributes) {
@@ -154,125 +140,11 @@ private:
     std::vector<std::string> values_; // reserved up front: the pointers above stay valid
 };
 
-// A document validated while it is read: the validator sits between the parser and
-// the tree builder (the library's SAX plug), and after every element and every piece
-// of text the run's budget is asked, so a validation that would take minutes (a
-// pattern that backtracks on every value) stops at its limit and unwinds. The tree is
-// still built, as reading it whole would build it, for the parser's entity handling.
-class ValidationWhileReading {
-public:
-    ValidationWhileReading(xmlSchemaValidCtxt* validation, RunBudget& budget)
-        : validation_(validation), budget_(budget) {}
-
-    // The library's verdict: 0 valid, above 0 invalid, below 0 internal failure.
-    int run(std::string_view bytes, const std::optional<std::string>& baseURL, Input input) {
-        if (bytes.size() > static_cast<std::size_t>(INT_MAX))
-            throw XMLProcessingError::invalidInput("XML input is larger than 2 GB.");
-        if (hasElementWithMoreAttributesThan(bytes)) throw tooManyAttributes();
-        parser_.reset(xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
-        if (!parser_) throw XMLProcessingError::xmlParseFailed({"Unable to parse XML document."});
-        xmlCtxtUseOptions(parser_.get(), LibraryCall::parseOptions(bytes, input, Reading::instance));
-        if (input == Input::utf8Text)
-            if (xmlCharEncodingHandlerPtr utf8 = xmlFindCharEncodingHandler("UTF-8"))
-                xmlSwitchToEncoding(parser_.get(), utf8);
-        if (baseURL && parser_->input && !parser_->input->filename)
-            parser_->input->filename = reinterpret_cast<char*>(xmlStrdup(reinterpret_cast<const xmlChar*>(baseURL->c_str())));
-
-        xmlSchemaValidateSetLocator(validation_, locate, this);
-        xmlSchemaSAXPlugPtr plug = xmlSchemaSAXPlug(validation_, &parser_->sax, &parser_->userData);
-        if (!plug) return -1;
-        // The plug's handlers, three of them wrapped; unplugging puts the parser's own back.
-        plugged_ = parser_->sax;
-        wrapped_ = *plugged_;
-        wrapped_.startElementNs = startElement;
-        wrapped_.endElementNs = endElement;
-        wrapped_.characters = characters;
-        wrapped_.cdataBlock = cdataBlock;
-        parser_->sax = &wrapped_;
-        ValidationWhileReading* outer = std::exchange(active, this);
-        xmlResetLastError();
-        xmlParseDocument(parser_.get());
-        active = outer;
-        xmlSchemaSAXUnplug(plug);
-        xmlSchemaValidateSetLocator(validation_, nullptr, nullptr);
-
-        budget_.throwIfStopped();
-        if (!parser_->wellFormed) {
-            const xmlError* last = xmlGetLastError();
-            std::string message = last && last->message ? trimmedLibraryText(last->message) : std::string();
-            throw XMLProcessingError::xmlParseFailed({message.empty() ? "Unable to parse XML document." : message});
-        }
-        int valid = xmlSchemaIsValid(validation_);
-        return valid == 1 ? 0 : valid == 0 ? 1 : -1;
-    }
-
-private:
-    static thread_local ValidationWhileReading* active;
-
-    void step() {
-        if (budget_.exhausted()) xmlStopParser(parser_.get());
-    }
-
-    int currentLine() const { return parser_->input ? parser_->input->line : 0; }
-
-    static void startElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
-                             int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
-                             const xmlChar** attributes) {
-        ValidationWhileReading& self = *active;
-        HintsResolved hints(self.parser_->input ? self.parser_->input->filename : nullptr, attributeCount, attributes);
-        self.plugged_->startElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
-                                      defaultedCount, hints.attributes());
-        self.openLines_.push_back(self.currentLine());
-        self.step();
-    }
-
-    static void endElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
-        ValidationWhileReading& self = *active;
-        self.closing_ = true;
-        self.plugged_->endElementNs(context, localName, prefix, uri);
-        self.closing_ = false;
-        if (!self.openLines_.empty()) self.openLines_.pop_back();
-        self.step();
-    }
-
-    static void characters(void* context, const xmlChar* text, int length) {
-        ValidationWhileReading& self = *active;
-        self.plugged_->characters(context, text, length);
-        self.step();
-    }
-
-    static void cdataBlock(void* context, const xmlChar* text, int length) {
-        ValidationWhileReading& self = *active;
-        self.plugged_->cdataBlock(context, text, length);
-        self.step();
-    }
-
-    // Where the validator's finding stands: a finding about an element's content is
-    // made when the element closes, and stands, as it would in a tree, on the line
-    // where its start tag ended; every other finding on the line the parser is at.
-    static int locate(void* context, const char** file, unsigned long* line) {
-        auto* self = static_cast<ValidationWhileReading*>(context);
-        if (file) *file = self->parser_->input ? self->parser_->input->filename : nullptr;
-        int at = self->closing_ && !self->openLines_.empty() ? self->openLines_.back() : self->currentLine();
-        if (line) *line = static_cast<unsigned long>(std::max(at, 0));
-        return 0;
-    }
-
-    xmlSchemaValidCtxt* validation_;
-    RunBudget& budget_;
-    ParserPointer parser_;
-    xmlSAXHandler* plugged_ = nullptr;
-    xmlSAXHandler wrapped_{};
-    std::vector<int> openLines_;
-    bool closing_ = false;
-};
-
-thread_local ValidationWhileReading* ValidationWhileReading::active = nullptr;
-
 // A tree validated by handing its nodes to the validator one by one, as the parser
-// would while reading (the same SAX plug), with the run's budget asked between nodes.
-// Used where the tree must exist first (XIncludes resolved): the library's own walk
-// of a tree cannot be stopped. Findings stand on their element's line, as in that walk.
+// would while reading (the library's SAX plug), with the run's budget asked between
+// nodes: the library's own walk of a tree cannot be stopped, and a validation can
+// take minutes (a pattern that backtracks on every value). Findings stand on their
+// element's line, as in that walk.
 class ValidationOfTree {
 public:
     ValidationOfTree(xmlSchemaValidCtxt* validation, RunBudget& budget) : validation_(validation), budget_(budget) {}
@@ -371,11 +243,9 @@ private:
 };
 
 // The document's verdict against a compiled schema, or against the schemas its
-// hints name when the validation context has none. A document with XIncludes is read
-// into a tree first, for the inclusions.
+// hints name when the validation context has none.
 int validateDocument(const LibraryCall& call, xmlSchemaValidCtxt* validation, std::string_view xml,
                      const std::optional<std::string>& baseURL, Input input, RunBudget& budget) {
-    if (!mayHoldXIncludes(xml)) return ValidationWhileReading(validation, budget).run(xml, baseURL, input);
     DocumentPointer document = call.readDocument(xml, baseURL, true, input);
     if (budget.exhausted()) budget.throwIfStopped();
     return ValidationOfTree(validation, budget).run(document.get());

@@ -123,11 +123,16 @@ TEST(WellFormedValidator, DeepNestingIsCheckedByTheReaderPastTheLibrarysDepth) {
 }
 
 TEST(SchemaValidator, AValidationPastItsTimeLimitEndsWithAFinding) {
+    // Each value makes the pattern backtrack for about half a second.
     const std::string schema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
-  <xs:element name="v"><xs:simpleType><xs:restriction base="xs:string">
-    <xs:pattern value="(a|aa)*c"/></xs:restriction></xs:simpleType></xs:element>
+  <xs:element name="list"><xs:complexType><xs:sequence>
+    <xs:element name="v" maxOccurs="unbounded"><xs:simpleType><xs:restriction base="xs:string">
+      <xs:pattern value="(a|aa)*c"/></xs:restriction></xs:simpleType></xs:element>
+  </xs:sequence></xs:complexType></xs:element>
 </xs:schema>)";
-    auto result = SchemaValidator(schema).validate("<v>" + std::string(40, 'a') + "b</v>",
+    std::string document = "<list>";
+    for (int i = 0; i < 100; ++i) document += "<v>" + std::string(32, 'a') + "b</v>";
+    auto result = SchemaValidator(schema).validate(document + "</list>",
                                                    XMLApiKit::RunLimits{.timeLimit = std::chrono::milliseconds(200)});
     EXPECT_EQ(findings(result),
               (std::vector<Finding>{{"Stopped at the time limit of 0.2 seconds.", std::nullopt, std::nullopt}}));
