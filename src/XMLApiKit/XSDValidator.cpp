@@ -153,9 +153,9 @@ public:
         handler_.initialized = XML_SAX2_MAGIC;
         xmlSAXHandler* sax = &handler_;
         void* user = nullptr;
-        xmlSchemaValidateSetLocator(validation_, locate, this);
         xmlSchemaSAXPlugPtr plug = xmlSchemaSAXPlug(validation_, &sax, &user);
         if (!plug) return -1;
+        xmlSchemaValidateSetLocator(validation_, locate, this);
         walk(document, *sax, user);
         xmlSchemaSAXUnplug(plug);
         xmlSchemaValidateSetLocator(validation_, nullptr, nullptr);
