@@ -5,7 +5,6 @@
 
 #include "Platform/FileIO.h"
 #include "Platform/FileURL.h"
-#include "Platform/ReferencedFile.h"
 #include "Platform/Sandbox.h"
 
 #include <libexslt/exslt.h>
@@ -297,11 +296,14 @@ bool isUsableRemoteURL(std::string_view url) {
     });
 }
 
-// Why a file read failed, where the failure does not speak for itself.
+// Why a file read failed, where the failure does not speak for itself: the sandbox's
+// refusal and a missing file do; a named pipe, a folder or a file past the size
+// bound in a granted folder do not.
 std::string reasonOf(const Platform::FileError& error) {
     switch (error.code()) {
-    case ENXIO: return "it is not a regular file";
-    case EFBIG: return "it is larger than " + std::to_string(Platform::referencedFileSizeLimit >> 20) + " MB";
+    case EINVAL:
+    case EISDIR:
+    case EFBIG: return error.reason();
     default: return {};
     }
 }

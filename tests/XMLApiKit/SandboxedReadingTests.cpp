@@ -167,7 +167,7 @@ TEST(SandboxedReading, SpecialAndHugeFilesInAGrantedFolderAreRefusedWithTheirRea
         const char* file;
         const char* reason;
     };
-    const Case cases[] = {{"entity.fifo", "it is not a regular file"}, {"huge.txt", "it is larger than 256 MB"}};
+    const Case cases[] = {{"entity.fifo", "it is a named pipe, not a regular file"}, {"huge.txt", "it is larger than 256 MB"}};
     for (const auto& c : cases) {
         ResourceLoaderScope scope([](const std::string&) -> std::optional<std::string> { return std::nullopt; },
                                   ResourceLoaderScope::Recording::on);
