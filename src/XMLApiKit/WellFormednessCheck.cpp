@@ -30,7 +30,7 @@ bool isDepthLimit(const xmlError& error) {
 void collect(void*, xmlErrorPtr error) {
     if (!error || !collecting) return;
     if (isDepthLimit(*error)) {
-        collecting->verdict.stoppedAtDepthLimit = true;
+        collecting->verdict.stoppedShort = "Elements nest more than 256 deep; XML's own check stops there.";
         return;
     }
     // Fatal errors break well-formedness; namespace errors are errors of their own
@@ -58,7 +58,8 @@ WellFormednessCheck::Verdict WellFormednessCheck::check(std::string_view text) {
         return verdict;
     }
     if (hasElementWithMoreAttributesThan(text)) {
-        verdict.findings.push_back({tooManyAttributes().description(), std::nullopt, std::nullopt});
+        verdict.stoppedShort = "An element has more than " + std::to_string(maximumAttributesPerElement) +
+                               " attributes; XML's own check does not read the document.";
         return verdict;
     }
     LibraryCall call;
@@ -71,7 +72,7 @@ WellFormednessCheck::Verdict WellFormednessCheck::check(std::string_view text) {
     DocumentPointer document(
         xmlCtxtReadMemory(parser.get(), text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", options));
     collecting = outer;
-    if ((!document || !parser->nsWellFormed) && verdict.findings.empty() && !verdict.stoppedAtDepthLimit)
+    if ((!document || !parser->nsWellFormed) && verdict.findings.empty() && !verdict.stoppedShort)
         verdict.findings.push_back({"The document is not well-formed.", std::nullopt, std::nullopt});
     return verdict;
 }

@@ -21,10 +21,11 @@ struct WellFormednessCheck {
     };
 
     struct Verdict {
-        std::vector<Finding> findings; // empty: well-formed
-        // The library stopped at its nesting limit (256 elements) before the end,
-        // so it has no verdict on the rest; its findings before that stand.
-        bool stoppedAtDepthLimit = false;
+        std::vector<Finding> findings; // empty: well-formed, as far as the library read
+        // Why the library read less than the whole text, if it did: its nesting limit
+        // (256 elements; its findings before that stand), or an element with more
+        // attributes than the bridge hands it.
+        std::optional<std::string> stoppedShort;
     };
 
     // The text is UTF-8 (the document was decoded when it was opened); its

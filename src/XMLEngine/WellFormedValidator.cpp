@@ -59,9 +59,9 @@ std::vector<Diagnostic> libraryDiagnostics(const std::string& text) {
     }
     for (auto& finding : verdict.findings)
         diagnostics.push_back(errorDiagnostic(std::move(finding.message), finding.line, finding.column));
-    if (verdict.stoppedAtDepthLimit) {
-        auto note = errorDiagnostic("Elements nest more than 256 deep; XML's own check stops there, and only the "
-                                    "program's reader checked the rest.");
+    if (verdict.stoppedShort) {
+        // A bound, not a fault of the document: the program's own reader checked it.
+        auto note = errorDiagnostic(*verdict.stoppedShort + " Only the program's own reader checked the rest.");
         note.severity = Diagnostic::Severity::warning;
         diagnostics.push_back(std::move(note));
     }

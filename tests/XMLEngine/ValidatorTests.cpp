@@ -111,15 +111,22 @@ TEST(WellFormedValidator, NeverCallsWellFormedWhatXMLRefuses) {
     }
 }
 
-TEST(WellFormedValidator, DeepNestingIsCheckedByTheReaderPastTheLibrarysDepth) {
+TEST(WellFormedValidator, WhatTheLibraryDoesNotReadIsCheckedByTheReaderWithANote) {
     std::string deep;
     for (int i = 0; i < 1000; ++i) deep += "<e>";
     for (int i = 0; i < 1000; ++i) deep += "</e>";
-    auto result = WellFormedValidator().validate(deep);
-    EXPECT_TRUE(result.isValid());
-    ASSERT_EQ(result.diagnostics.size(), 1u);
-    EXPECT_EQ(result.diagnostics[0].severity, Diagnostic::Severity::warning);
+    std::string wide = "<e";
+    for (int i = 0; i < 20'000; ++i) wide += " a" + std::to_string(i) + "=''";
+    wide += "/>";
+    for (const std::string& text : {deep, wide}) {
+        auto result = WellFormedValidator().validate(text);
+        EXPECT_TRUE(result.isValid());
+        ASSERT_EQ(result.diagnostics.size(), 1u);
+        EXPECT_EQ(result.diagnostics[0].severity, Diagnostic::Severity::warning);
+        EXPECT_NE(result.diagnostics[0].message.find("Only the program's own reader checked the rest."), std::string::npos);
+    }
     EXPECT_FALSE(WellFormedValidator().validate(deep.substr(0, deep.size() - 4)).isValid());
+    EXPECT_FALSE(WellFormedValidator().validate(wide + "<").isValid());
 }
 
 TEST(SchemaValidator, AValidationPastItsTimeLimitEndsWithAFinding) {
