@@ -102,30 +102,40 @@ bool libxml2Accepts(const std::string& bytes) {
     return accepted;
 }
 
+const std::vector<SuiteTest>& standaloneTests() {
+    static const std::vector<SuiteTest> tests = suiteTests();
+    return tests;
+}
+
 } // namespace
 
-TEST(WellFormednessConformance, AcceptsEveryWellFormedTestAndRefusesWhatLibxml2Refuses) {
-    const auto tests = suiteTests();
-    ASSERT_GT(tests.size(), 1000u);
+TEST(WellFormednessConformance, AcceptsEveryWellFormedTest) {
     const XMLEngine::WellFormedValidator validator;
-    std::size_t wellFormed = 0, refusedByLibxml2 = 0;
-    for (const auto& test : tests) {
-        if (test.type == "error") continue;
-        const std::string bytes = Platform::readFile(test.file);
-        const auto text = openedText(bytes);
-        if (test.type == "valid" || test.type == "invalid") {
-            ++wellFormed;
-            ASSERT_TRUE(text) << test.id << ": the document store cannot decode " << test.file;
-            auto result = validator.validate(*text);
-            std::string messages;
-            for (const auto& diagnostic : result.diagnostics) messages += "\n  " + diagnostic.message;
-            EXPECT_TRUE(result.isValid()) << test.id << " (" << test.file << ") is well-formed:" << messages;
-        } else if (test.type == "not-wf" && !libxml2Accepts(bytes)) {
-            ++refusedByLibxml2;
-            if (!text) continue; // the document store refuses it already
-            EXPECT_FALSE(validator.validate(*text).isValid()) << test.id << " (" << test.file << ") is not well-formed";
-        }
+    std::size_t count = 0;
+    for (const auto& test : standaloneTests()) {
+        if (test.type != "valid" && test.type != "invalid") continue;
+        ++count;
+        const auto text = openedText(Platform::readFile(test.file));
+        ASSERT_TRUE(text) << test.id << ": the document store cannot decode " << test.file;
+        auto result = validator.validate(*text);
+        std::string messages;
+        for (const auto& diagnostic : result.diagnostics) messages += "\n  " + diagnostic.message;
+        EXPECT_TRUE(result.isValid()) << test.id << " (" << test.file << ") is well-formed:" << messages;
     }
-    EXPECT_GT(wellFormed, 500u);
-    EXPECT_GT(refusedByLibxml2, 500u);
+    EXPECT_GT(count, 500u);
+}
+
+TEST(WellFormednessConformance, RefusesEveryTestLibxml2Refuses) {
+    const XMLEngine::WellFormedValidator validator;
+    std::size_t count = 0;
+    for (const auto& test : standaloneTests()) {
+        if (test.type != "not-wf") continue;
+        const std::string bytes = Platform::readFile(test.file);
+        if (libxml2Accepts(bytes)) continue;
+        ++count;
+        const auto text = openedText(bytes);
+        if (!text) continue; // the document store refuses it already
+        EXPECT_FALSE(validator.validate(*text).isValid()) << test.id << " (" << test.file << ") is not well-formed";
+    }
+    EXPECT_GT(count, 500u);
 }
