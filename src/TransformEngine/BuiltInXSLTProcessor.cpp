@@ -162,10 +162,12 @@ TransformOutput perform(const TransformInput& input, const XMLApiKit::RunLimits&
         throw TransformError::transformFailed(std::move(invalid), {});
     XMLApiKit::XSLTTransformer::TrackedOutput tracked;
     try {
-        std::optional<std::string> base;
+        std::optional<std::string> base, documentBase;
         if (input.xsltFileURL) base = Platform::fileURL(*input.xsltFileURL);
+        // The document's DTD and inclusions are named relative to its folder.
+        if (input.baseURL) documentBase = Platform::folderURL(*input.baseURL);
         tracked = XMLApiKit::XSLTTransformer::transformTrackingAccesses(input.xmlContent, input.xsltContent,
-                                                                        input.parameters, base, limits);
+                                                                        input.parameters, base, limits, documentBase);
     } catch (const TransformTrackingError& failure) {
         try {
             std::rethrow_exception(failure.underlying());

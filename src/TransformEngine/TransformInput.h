@@ -18,7 +18,8 @@ struct TransformInput {
     std::string xmlContent;
     std::string xsltContent;
     Parameters parameters{}; // name to value; each value is a plain string, never an expression
-    // The source document's folder. Kept for callers; no processor reads it.
+    // The source document's folder, against which the built-in processor resolves the
+    // document's own relative references (its DTD, its inclusions).
     std::optional<std::filesystem::path> baseURL{};
     std::optional<std::string> xmlDisplayName{};
     std::optional<std::string> xsltDisplayName{};

@@ -159,7 +159,7 @@ std::string serialize(xmlDoc* result, xsltStylesheet* stylesheet, std::size_t li
 
 std::string run(std::string_view xml, std::string_view xslt, const XSLTTransformer::Parameters& parameters,
                 const std::optional<std::string>& baseURL, LibraryCall::Input input = LibraryCall::Input::utf8Text,
-                const RunLimits& limits = {}) {
+                const RunLimits& limits = {}, const std::optional<std::string>& documentBaseURL = std::nullopt) {
     if (xml.empty()) throw XMLProcessingError::invalidInput("XML input is empty.");
     if (xslt.empty()) throw XMLProcessingError::invalidInput("XSLT input is empty.");
     LibraryCall call;
@@ -168,7 +168,7 @@ std::string run(std::string_view xml, std::string_view xslt, const XSLTTransform
     SecurityPrefsPointer prefs = securityPrefs();
     DefaultSecurityPrefs defaults(prefs.get());
 
-    DocumentPointer document = call.readDocument(xml, std::nullopt, true, input);
+    DocumentPointer document = call.readDocument(xml, documentBaseURL, true, input);
     DocumentPointer stylesheetDocument = call.readDocument(xslt, baseURL, false, input);
     budget.throwIfStopped();
     StylesheetPointer stylesheet(xsltParseStylesheetDoc(stylesheetDocument.get()));
@@ -250,11 +250,13 @@ std::string XSLTTransformer::transformDocument(const XMLDocument& document, std:
 XSLTTransformer::TrackedOutput XSLTTransformer::transformTrackingAccesses(std::string_view xml, std::string_view xslt,
                                                                           const Parameters& parameters,
                                                                           const std::optional<std::string>& baseURL,
-                                                                          const RunLimits& limits) {
+                                                                          const RunLimits& limits,
+                                                                          const std::optional<std::string>& documentBaseURL) {
     ResourceLoaderScope scope([](const std::string&) -> std::optional<std::string> { return std::nullopt; },
                               ResourceLoaderScope::Recording::on);
     try {
-        return {run(xml, xslt, parameters, baseURL, LibraryCall::Input::utf8Text, limits), scope.failedAccesses()};
+        return {run(xml, xslt, parameters, baseURL, LibraryCall::Input::utf8Text, limits, documentBaseURL),
+                scope.failedAccesses()};
     } catch (...) {
         throw TransformTrackingError(std::current_exception(), scope.failedAccesses());
     }

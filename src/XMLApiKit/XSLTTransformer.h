@@ -67,10 +67,13 @@ struct XSLTTransformer {
     };
     // `transform` with every remote fetch refused and every URL that could not be
     // loaded recorded. Every failure is thrown as a TransformTrackingError.
+    // `documentBaseURL`, when there is one, is what the document's own relative
+    // references (its DTD, its inclusions) resolve against.
     static TrackedOutput transformTrackingAccesses(std::string_view xml, std::string_view xslt,
                                                    const Parameters& parameters,
                                                    const std::optional<std::string>& baseURL,
-                                                   const RunLimits& limits = {});
+                                                   const RunLimits& limits = {},
+                                                   const std::optional<std::string>& documentBaseURL = std::nullopt);
 };
 
 } // namespace XMLApiKit

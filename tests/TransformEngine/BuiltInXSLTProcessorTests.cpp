@@ -5,6 +5,7 @@
 #include "XMLApiKit/XMLDOMParser.h"
 
 #include "Platform/FileURL.h"
+#include "Platform/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -294,4 +295,18 @@ TEST_F(BuiltInXSLTProcessorTest, ACancelledRunEndsWithACancellation) {
     source.cancel();
     ASSERT_TRUE(main->runUntil([&] { return outcome.has_value(); }, std::chrono::seconds(10)));
     EXPECT_THROW(outcome->value(), Platform::CancellationError);
+}
+
+TEST_F(BuiltInXSLTProcessorTest, TheDocumentsDTDIsReadFromItsFolder) {
+    vimbo_test::ScratchFolder folder;
+    folder.write("note.dtd", R"(<!ENTITY who "Ada"><!ATTLIST note kind CDATA "memo">)");
+    Platform::Sandbox::shared().startAccessing(folder.path());
+    auto xslt = stylesheet(R"(<xsl:output method="text"/><xsl:template match="/"><xsl:value-of select="/note"/>/<xsl:value-of select="/note/@kind"/></xsl:template>)");
+    auto outcome = transform(TransformInput{.xmlContent = "<!DOCTYPE note SYSTEM \"note.dtd\">\n<note>For &who;</note>",
+                                            .xsltContent = xslt,
+                                            .baseURL = folder.path()});
+    Platform::Sandbox::shared().stopAccessing(folder.path());
+    ASSERT_TRUE(outcome.hasValue());
+    EXPECT_EQ(outcome.value().content, "For Ada/memo");
+    EXPECT_TRUE(outcome.value().failedAccesses.empty());
 }
