@@ -18,6 +18,7 @@ packages=(
   nlohmann-json3-dev
   docbook5-xml
   docbook-xsl
+  docbook-xml
   qt6-base-dev
   qt6-svg-dev
   libqscintilla2-qt6-dev

@@ -3,6 +3,7 @@
 #include "Platform/AppFolders.h"
 #include "Platform/FileIO.h"
 #include "Platform/Paths.h"
+#include "Platform/ReferencedFile.h"
 #include "Platform/ResourceLocator.h"
 
 #include <cerrno>
@@ -19,12 +20,19 @@ std::filesystem::path resolved(const std::filesystem::path& standardized) {
 
 } // namespace
 
+const std::vector<std::filesystem::path>& Sandbox::systemXMLFolders() {
+    static const std::vector<std::filesystem::path> folders = {"/etc/xml", "/etc/sgml", "/usr/share/xml",
+                                                               "/usr/share/sgml"};
+    return folders;
+}
+
 Sandbox& Sandbox::shared() {
     static Sandbox* sandbox = [] {
         auto* made = new Sandbox;
         for (const auto& folder : {ResourceLocator::resourceFolder(), AppFolders::config(), AppFolders::data(),
                                    AppFolders::cache(), AppFolders::temporary()})
             made->grantFolder(folder);
+        for (const auto& folder : systemXMLFolders()) made->grantFolder(folder);
         return made;
     }();
     return *sandbox;
@@ -96,7 +104,7 @@ std::string Sandbox::readFile(const std::filesystem::path& path) const {
     }
     // The place that was checked, not the spelling: a link changed in between cannot
     // redirect the read.
-    return Platform::readFile(place);
+    return readReferencedFile(place);
 }
 
 } // namespace Platform

@@ -27,9 +27,14 @@ public:
     // Grants nothing.
     Sandbox() = default;
 
-    // The process's sandbox, which starts with the program's resources and its
-    // config, data, cache and temporary folders granted.
+    // The process's sandbox, which starts with the program's resources, its config,
+    // data, cache and temporary folders and the system's XML folders granted.
     static Sandbox& shared();
+
+    // Read-only data of the system: the XML catalog (/etc/xml/catalog, filled by the
+    // distribution's DTD and schema packages) and the files its entries name, so that
+    // a public identifier resolves to the DTD installed for it.
+    static const std::vector<std::filesystem::path>& systemXMLFolders();
 
     void grantFile(const std::filesystem::path& file);
     void grantFolder(const std::filesystem::path& folder);
@@ -45,8 +50,9 @@ public:
     // what a confined helper program is allowed to see of the disk.
     std::vector<std::filesystem::path> grantedPaths() const;
 
-    // The file's bytes. A refusal is a FileError with code EPERM, as the system
-    // reports a read its sandbox denies; other failures as Platform::readFile.
+    // The file's bytes, read as readReferencedFile reads them: regular files only,
+    // bounded in size. A refusal is a FileError with code EPERM, as the system
+    // reports a read its sandbox denies; other failures as readReferencedFile.
     std::string readFile(const std::filesystem::path& path) const;
 
 private:

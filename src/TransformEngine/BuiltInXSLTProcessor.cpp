@@ -42,6 +42,7 @@ ErrorLines errorMessages(const XMLProcessingError& error) {
     case XMLProcessingError::Kind::xsltSerializationFailed:
         return {{"Serialization failed with code " + std::to_string(error.code())}, false};
     case XMLProcessingError::Kind::invalidUTF8Output: return {{"Output is not valid UTF-8"}, false};
+    case XMLProcessingError::Kind::limitExceeded: return {error.messages(), false};
     default: return {{error.description()}, false};
     }
 }
@@ -135,35 +136,61 @@ std::string lowercasedASCII(std::string_view text) {
     return lower;
 }
 
-TransformOutput perform(const TransformInput& input) {
+// A refusal with a reason of its own (a FIFO, a file past the size bound) is told
+// with its reason; the others are the failed accesses the application reports.
+std::vector<TransformDiagnostic> refusalReasons(const XMLApiKit::FailedAccessCollector& failed) {
+    std::vector<TransformDiagnostic> diagnostics;
+    for (const auto& failure : failed.failures())
+        if (!failure.reason.empty())
+            diagnostics.push_back(TransformDiagnostic::make(TransformDiagnostic::Severity::warning,
+                                                            "Cannot read " + failure.url + ": " + failure.reason + "."));
+    return diagnostics;
+}
+
+// The bridge's failure as the processor reports it: a time limit as every processor
+// reports one, a cancellation as itself, everything else as findings.
+[[noreturn]] void rethrowFailure(const XMLProcessingError& error, const TransformInput& input,
+                                 std::vector<std::string> failedAccesses) {
+    if (error.isTimeout()) throw TransformError::timeout();
+    throw TransformError::transformFailed(BuiltInXSLTProcessor::makeDiagnostics(error, input), std::move(failedAccesses));
+}
+
+TransformOutput perform(const TransformInput& input, const XMLApiKit::RunLimits& limits) {
     using XMLApiKit::TransformTrackingError;
+    // libxslt would keep a parameter with such a name where no stylesheet can reach it.
+    if (auto invalid = invalidParameterNames(input.parameters); !invalid.empty())
+        throw TransformError::transformFailed(std::move(invalid), {});
     XMLApiKit::XSLTTransformer::TrackedOutput tracked;
     try {
-        std::optional<std::string> base;
+        std::optional<std::string> base, documentBase;
         if (input.xsltFileURL) base = Platform::fileURL(*input.xsltFileURL);
+        // The document's DTD and inclusions are named relative to its folder.
+        if (input.baseURL) documentBase = Platform::folderURL(*input.baseURL);
         tracked = XMLApiKit::XSLTTransformer::transformTrackingAccesses(input.xmlContent, input.xsltContent,
-                                                                        input.parameters, base);
+                                                                        input.parameters, base, limits, documentBase);
     } catch (const TransformTrackingError& failure) {
         try {
             std::rethrow_exception(failure.underlying());
         } catch (const XMLProcessingError& error) {
-            throw TransformError::transformFailed(BuiltInXSLTProcessor::makeDiagnostics(error, input),
-                                                  failure.failedAccesses()->urls());
+            rethrowFailure(error, input, failure.failedAccesses()->urls());
         }
     } catch (const XMLProcessingError& error) {
-        throw TransformError::transformFailed(BuiltInXSLTProcessor::makeDiagnostics(error, input), {});
+        rethrowFailure(error, input, {});
     }
     if (!Platform::UTF8::isValid(tracked.output)) throw XMLProcessingError::invalidUTF8Output();
     auto type = BuiltInXSLTProcessor::outputContentType(tracked.output, input.xsltContent);
-    return TransformOutput{std::move(tracked.output), type, {}, tracked.failedAccesses->urls()};
+    return TransformOutput{std::move(tracked.output), type, refusalReasons(*tracked.failedAccesses),
+                           tracked.failedAccesses->urls()};
 }
 
 } // namespace
 
-void BuiltInXSLTProcessor::transform(TransformInput input, Platform::CancellationToken, Completion completion) const {
+void BuiltInXSLTProcessor::transform(TransformInput input, Platform::CancellationToken cancellation,
+                                     Completion completion) const {
     Platform::ConcurrentExecutor::shared().post(
-        [main = Platform::MainQueue::shared(), input = std::move(input), completion = std::move(completion)] {
-            auto outcome = Outcome<TransformOutput>::capture([&] { return perform(input); });
+        [main = Platform::MainQueue::shared(), input = std::move(input), completion = std::move(completion),
+         limits = XMLApiKit::RunLimits{timeLimit_, std::move(cancellation)}] {
+            auto outcome = Outcome<TransformOutput>::capture([&] { return perform(input, limits); });
             main->post([completion, outcome = std::move(outcome)]() mutable { completion(std::move(outcome)); });
         });
 }

@@ -26,38 +26,6 @@ struct Location {
     std::optional<std::string> file;
 };
 
-// A name Saxon takes as a parameter name and nothing else: NCName, or two joined by
-// one colon. Anything else could be read as one of its option forms.
-bool isQualifiedName(std::string_view name) {
-    auto scalars = Platform::UTF8::decode(name);
-    if (!scalars || scalars->empty()) return false;
-    bool atPartStart = true;
-    bool hadColon = false;
-    for (char32_t c : *scalars) {
-        if (c == U':') {
-            if (atPartStart || hadColon) return false;
-            hadColon = atPartStart = true;
-            continue;
-        }
-        if (atPartStart ? !XMLApiKit::XMLDOMParser::isNameStartCharacter(c)
-                        : !XMLApiKit::XMLDOMParser::isNameCharacter(c))
-            return false;
-        atPartStart = false;
-    }
-    return !atPartStart;
-}
-
-std::vector<TransformDiagnostic> invalidParameterNames(const TransformInput::Parameters& parameters) {
-    std::vector<TransformDiagnostic> diagnostics;
-    for (const auto& [name, value] : parameters) {
-        if (isQualifiedName(name)) continue;
-        diagnostics.push_back(TransformDiagnostic::make(
-            TransformDiagnostic::Severity::error,
-            "Invalid parameter name \"" + name + "\": a parameter name must be an XML qualified name."));
-    }
-    return diagnostics;
-}
-
 // The text's bytes in the encoding its XML declaration names, UTF-8 when it names
 // none, so that a reader decodes the characters the text holds. A leading byte-order
 // mark is left to the encoder.

@@ -1,5 +1,7 @@
 #include "XMLApiKit/XMLProcessingError.h"
 
+#include <cstdio>
+
 namespace XMLApiKit {
 
 namespace {
@@ -24,6 +26,7 @@ std::string describe(XMLProcessingError::Kind kind, const std::vector<std::strin
     case Kind::xsltTransformationFailed: return "XSLT transformation failed: " + joined(messages);
     case Kind::xsltSerializationFailed: return "XSLT serialization failed with code " + std::to_string(code) + ".";
     case Kind::invalidUTF8Output: return "Transformation output is not valid UTF-8.";
+    case Kind::limitExceeded: return joined(messages);
     }
     return {};
 }
@@ -55,5 +58,16 @@ XMLProcessingError XMLProcessingError::xsltSerializationFailed(std::int32_t code
     return {Kind::xsltSerializationFailed, {}, code};
 }
 XMLProcessingError XMLProcessingError::invalidUTF8Output() { return {Kind::invalidUTF8Output, {}, 0}; }
+XMLProcessingError XMLProcessingError::limitExceeded(std::string message) {
+    return {Kind::limitExceeded, {std::move(message)}, 0};
+}
+XMLProcessingError XMLProcessingError::timedOut(std::chrono::milliseconds limit) {
+    auto seconds = std::chrono::duration<double>(limit).count();
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%g", seconds);
+    return {Kind::limitExceeded,
+            {"Stopped at the time limit of " + std::string(amount) + (seconds == 1 ? " second." : " seconds.")},
+            timeoutCode};
+}
 
 } // namespace XMLApiKit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -20,6 +21,9 @@ public:
         xsltTransformationFailed,
         xsltSerializationFailed,
         invalidUTF8Output,
+        // A bound on the work stopped it: the time limit, the size of the output, the
+        // memory a run may take, the attributes of one element.
+        limitExceeded,
     };
 
     static XMLProcessingError invalidInput(std::string message);
@@ -30,9 +34,14 @@ public:
     static XMLProcessingError xsltTransformationFailed(std::vector<std::string> messages);
     static XMLProcessingError xsltSerializationFailed(std::int32_t code);
     static XMLProcessingError invalidUTF8Output();
+    // `message` says which bound stopped the work; it is also the description.
+    static XMLProcessingError limitExceeded(std::string message);
+    static XMLProcessingError timedOut(std::chrono::milliseconds limit);
 
     Kind kind() const { return kind_; }
-    // The one message of invalidInput, the list of the message-carrying cases, empty otherwise.
+    // Of limitExceeded: whether the bound was the time limit.
+    bool isTimeout() const { return kind_ == Kind::limitExceeded && code_ == timeoutCode; }
+    // The one message of invalidInput and limitExceeded, the list of the message-carrying cases, empty otherwise.
     const std::vector<std::string>& messages() const { return messages_; }
     std::int32_t code() const { return code_; }
 
@@ -45,6 +54,7 @@ public:
     }
 
 private:
+    static constexpr std::int32_t timeoutCode = 1;
     XMLProcessingError(Kind kind, std::vector<std::string> messages, std::int32_t code);
     Kind kind_;
     std::vector<std::string> messages_;

@@ -8,8 +8,10 @@
 #include "Platform/FileURL.h"
 #include "Platform/ResourceLocator.h"
 
+#include <libxml/uri.h>
 #include <libxml/xmlschemas.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace XMLApiKit {
@@ -77,12 +79,184 @@ void checkNotEmpty(std::string_view xml, std::string_view xsd) {
 }
 
 using Input = LibraryCall::Input;
+using Reading = LibraryCall::Reading;
+
+// schemaLocation holds namespace and location pairs; only the locations resolve.
+std::string resolvedHint(std::string_view value, bool pairs, const char* base) {
+    std::string result;
+    std::size_t index = 0, at = 0;
+    while (at < value.size()) {
+        std::size_t start = value.find_first_not_of(" \t\r\n", at);
+        if (start == std::string_view::npos) break;
+        std::size_t end = std::min(value.find_first_of(" \t\r\n", start), value.size());
+        std::string token(value.substr(start, end - start));
+        if (!pairs || index % 2 == 1) {
+            xmlChar* absolute = xmlBuildURI(reinterpret_cast<const xmlChar*>(token.c_str()),
+                                            reinterpret_cast<const xmlChar*>(base));
+            if (absolute) token = reinterpret_cast<const char*>(absolute);
+            xmlFree(absolute);
+        }
+        if (!result.empty()) result += ' ';
+        result += token;
+        ++index;
+        at = end;
+    }
+    return result;
+}
+
+// An element's attributes as the validator is handed them while reading (five
+// pointers each: local name, prefix, namespace, value start, value end), with the
+// schema locations of its xsi attributes resolved against the document's URL: the
+// validator would resolve them against a tree node, which it is not handed.
+class HintsResolved {
+public:
+    HintsResolved(const char* base, int count, const xmlChar** attributes) : attributes_(attributes) {
+        static constexpr std::string_view instanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+        if (!base) return;
+        for (int i = 0; i < count; ++i) {
+            const xmlChar** attribute = attributes + 5 * i;
+            std::string_view name(reinterpret_cast<const char*>(attribute[0]));
+            if (!attribute[2] || instanceNamespace != reinterpret_cast<const char*>(attribute[2]) ||
+                (name != "schemaLocation" && name != "noNamespaceSchemaLocation"))
+                continue;
+            if (resolved_.empty()) {
+                resolved_.assign(attributes, attributes + 5 * count);
+                values_.reserve(static_cast<std::size_t>(count));
+            }
+            std::string_view value(reinterpret_cast<const char*>(attribute[3]),
+                                   static_cast<std::size_t>(attribute[4] - attribute[3]));
+            const std::string& kept = values_.emplace_back(resolvedHint(value, name == "schemaLocation", base));
+            resolved_[5 * i + 3] = reinterpret_cast<const xmlChar*>(kept.data());
+            resolved_[5 * i + 4] = reinterpret_cast<const xmlChar*>(kept.data() + kept.size());
+        }
+        if (!resolved_.empty()) attributes_ = resolved_.data();
+    }
+
+    const xmlChar** attributes() const { return attributes_; }
+
+private:
+    const xmlChar** attributes_;
+    std::vector<const xmlChar*> resolved_;
+    std::vector<std::string> values_; // reserved up front: the pointers above stay valid
+};
+
+// A tree validated by handing its nodes to the validator one by one, as the parser
+// would while reading (the library's SAX plug), with the run's budget asked between
+// nodes: the library's own walk of a tree cannot be stopped, and a validation can
+// take minutes (a pattern that backtracks on every value). Findings stand on their
+// element's line, as in that walk.
+class ValidationOfTree {
+public:
+    ValidationOfTree(xmlSchemaValidCtxt* validation, RunBudget& budget) : validation_(validation), budget_(budget) {}
+
+    int run(xmlDoc* document) {
+        handler_.initialized = XML_SAX2_MAGIC;
+        xmlSAXHandler* sax = &handler_;
+        void* user = nullptr;
+        xmlSchemaSAXPlugPtr plug = xmlSchemaSAXPlug(validation_, &sax, &user);
+        if (!plug) return -1;
+        xmlSchemaValidateSetLocator(validation_, locate, this);
+        walk(document, *sax, user);
+        xmlSchemaSAXUnplug(plug);
+        xmlSchemaValidateSetLocator(validation_, nullptr, nullptr);
+        budget_.throwIfStopped();
+        int valid = xmlSchemaIsValid(validation_);
+        return valid == 1 ? 0 : valid == 0 ? 1 : -1;
+    }
+
+private:
+    void walk(xmlDoc* document, xmlSAXHandler& sax, void* user) {
+        const char* base = document->URL ? reinterpret_cast<const char*>(document->URL) : nullptr;
+        xmlNode* node = xmlDocGetRootElement(document);
+        if (!node) return;
+        xmlNode* const root = node;
+        while (node) {
+            if (budget_.exhausted()) return;
+            current_ = node;
+            bool descend = false;
+            if (node->type == XML_ELEMENT_NODE) {
+                start(node, base, sax, user);
+                descend = node->children != nullptr;
+                if (!descend) end(node, sax, user);
+            } else if (node->type == XML_TEXT_NODE && node->content && sax.characters) {
+                sax.characters(user, node->content, xmlStrlen(node->content));
+            } else if (node->type == XML_CDATA_SECTION_NODE && node->content && sax.cdataBlock) {
+                sax.cdataBlock(user, node->content, xmlStrlen(node->content));
+            }
+            if (descend) {
+                node = node->children;
+                continue;
+            }
+            // Up past every element that has no further sibling, closing each.
+            while (node != root && !node->next) {
+                node = node->parent;
+                current_ = node;
+                end(node, sax, user);
+            }
+            node = node == root ? nullptr : node->next;
+        }
+    }
+
+    static void start(xmlNode* element, const char* base, xmlSAXHandler& sax, void* user) {
+        std::vector<const xmlChar*> namespaces;
+        for (xmlNs* declared = element->nsDef; declared; declared = declared->next) {
+            namespaces.push_back(declared->prefix);
+            namespaces.push_back(declared->href);
+        }
+        std::vector<xmlChar*> values;
+        std::vector<const xmlChar*> attributes;
+        for (xmlAttr* attribute = element->properties; attribute; attribute = attribute->next) {
+            xmlChar* value = xmlNodeListGetString(element->doc, attribute->children, 1);
+            values.push_back(value ? value : xmlStrdup(BAD_CAST ""));
+            const xmlChar* text = values.back();
+            attributes.insert(attributes.end(), {attribute->name, attribute->ns ? attribute->ns->prefix : nullptr,
+                                                 attribute->ns ? attribute->ns->href : nullptr, text,
+                                                 text + xmlStrlen(text)});
+        }
+        const int count = static_cast<int>(values.size());
+        HintsResolved hints(base, count, attributes.data());
+        if (sax.startElementNs)
+            sax.startElementNs(user, element->name, element->ns ? element->ns->prefix : nullptr,
+                               element->ns ? element->ns->href : nullptr, static_cast<int>(namespaces.size() / 2),
+                               namespaces.data(), count, 0, hints.attributes());
+        for (xmlChar* value : values) xmlFree(value);
+    }
+
+    static void end(xmlNode* element, xmlSAXHandler& sax, void* user) {
+        if (sax.endElementNs)
+            sax.endElementNs(user, element->name, element->ns ? element->ns->prefix : nullptr,
+                             element->ns ? element->ns->href : nullptr);
+    }
+
+    static int locate(void* context, const char** file, unsigned long* line) {
+        auto* self = static_cast<ValidationOfTree*>(context);
+        xmlNode* node = self->current_;
+        if (file) *file = node && node->doc ? reinterpret_cast<const char*>(node->doc->URL) : nullptr;
+        if (line) *line = node ? static_cast<unsigned long>(std::max(xmlGetLineNo(node), 0L)) : 0;
+        return 0;
+    }
+
+    xmlSchemaValidCtxt* validation_;
+    RunBudget& budget_;
+    xmlSAXHandler handler_{};
+    xmlNode* current_ = nullptr;
+};
+
+// The document's verdict against a compiled schema, or against the schemas its
+// hints name when the validation context has none.
+int validateDocument(const LibraryCall& call, xmlSchemaValidCtxt* validation, std::string_view xml,
+                     const std::optional<std::string>& baseURL, Input input, RunBudget& budget) {
+    DocumentPointer document = call.readDocument(xml, baseURL, true, input);
+    if (budget.exhausted()) budget.throwIfStopped();
+    return ValidationOfTree(validation, budget).run(document.get());
+}
 
 void validateAgainstSchema(const LibraryCall& call, Outcome& outcome, std::string_view xml, std::string_view xsd,
                            const std::optional<std::string>& xmlBaseURL, const std::optional<std::string>& xsdBaseURL,
-                           Input xmlInput, Input xsdInput) {
+                           Input xmlInput, Input xsdInput, const RunLimits& limits) {
     checkNotEmpty(xml, xsd);
-    DocumentPointer schemaDocument = call.readDocument(xsd, xsdBaseURL, false, xsdInput);
+    RunBudget budget(limits);
+    DocumentPointer schemaDocument = call.readDocument(xsd, xsdBaseURL, false, xsdInput, Reading::schema);
     StructuredErrorCollector parseErrors;
     SchemaParserPointer parser(xmlSchemaNewDocParserCtxt(schemaDocument.get()));
     if (!parser) throw XMLProcessingError::xsdParseFailed({"Unable to create XSD parser context."});
@@ -92,11 +266,8 @@ void validateAgainstSchema(const LibraryCall& call, Outcome& outcome, std::strin
     SchemaValidationPointer validation(xmlSchemaNewValidCtxt(schema.get()));
     if (!validation) throw XMLProcessingError::xsdParseFailed({"Unable to create XSD validation context."});
     xmlSchemaSetValidStructuredErrors(validation.get(), StructuredErrorCollector::handler, &outcome.errors);
-    DocumentPointer document = call.readDocument(xml, xmlBaseURL, true, xmlInput);
-    outcome.result = xmlSchemaValidateDoc(validation.get(), document.get());
+    outcome.result = validateDocument(call, validation.get(), xml, xmlBaseURL, xmlInput, budget);
 }
-
-
 
 std::string internalErrorMessage(int result) {
     return "Validation internal error (code " + std::to_string(result) + ").";
@@ -140,17 +311,17 @@ void validateThrowing(std::string_view xml, std::string_view xsd, const std::opt
                       const std::optional<std::string>& xsdBaseURL, Input xmlInput, Input xsdInput) {
     LibraryCall call;
     Outcome outcome;
-    validateAgainstSchema(call, outcome, xml, xsd, xmlBaseURL, xsdBaseURL, xmlInput, xsdInput);
+    validateAgainstSchema(call, outcome, xml, xsd, xmlBaseURL, xsdBaseURL, xmlInput, xsdInput, RunLimits{});
     throwIfInvalid(outcome);
 }
 
 std::vector<XSDValidationError> collectErrors(std::string_view xml, std::string_view xsd,
                                               const std::optional<std::string>& xmlBaseURL,
                                               const std::optional<std::string>& xsdBaseURL, Input xmlInput,
-                                              Input xsdInput) {
+                                              Input xsdInput, const RunLimits& limits = {}) {
     LibraryCall call;
     Outcome outcome;
-    validateAgainstSchema(call, outcome, xml, xsd, xmlBaseURL, xsdBaseURL, xmlInput, xsdInput);
+    validateAgainstSchema(call, outcome, xml, xsd, xmlBaseURL, xsdBaseURL, xmlInput, xsdInput, limits);
     return errorList(outcome, xml);
 }
 
@@ -163,22 +334,24 @@ void XSDValidator::validate(std::string_view xml, std::string_view xsd, const st
 
 std::vector<XSDValidationError> XSDValidator::validationErrors(std::string_view xml, std::string_view xsd,
                                                                const std::optional<std::string>& xmlBaseURL,
-                                                               const std::optional<std::string>& xsdBaseURL) {
-    return collectErrors(xml, xsd, xmlBaseURL, xsdBaseURL, Input::utf8Text, Input::utf8Text);
+                                                               const std::optional<std::string>& xsdBaseURL,
+                                                               const RunLimits& limits) {
+    return collectErrors(xml, xsd, xmlBaseURL, xsdBaseURL, Input::utf8Text, Input::utf8Text, limits);
 }
 
 std::vector<XSDValidationError> XSDValidator::validateUsingSchemaLocations(std::string_view xml,
-                                                                           const std::optional<std::string>& baseURL) {
+                                                                           const std::optional<std::string>& baseURL,
+                                                                           const RunLimits& limits) {
     LibraryCall call;
     if (xml.empty()) throw XMLProcessingError::invalidInput("XML input is empty.");
+    RunBudget budget(limits);
     Outcome outcome;
     // Without a schema of its own, the context assembles one from the instance's hints.
     SchemaValidationPointer validation(xmlSchemaNewValidCtxt(nullptr));
     if (!validation) throw XMLProcessingError::xsdParseFailed({"Unable to create XSD validation context."});
     xmlSchemaSetValidStructuredErrors(validation.get(), StructuredErrorCollector::handler, &outcome.errors);
     xmlSchemaSetValidOptions(validation.get(), XML_SCHEMA_VAL_VC_I_CREATE);
-    DocumentPointer document = call.readDocument(xml, baseURL, true, Input::utf8Text);
-    outcome.result = xmlSchemaValidateDoc(validation.get(), document.get());
+    outcome.result = validateDocument(call, validation.get(), xml, baseURL, Input::utf8Text, budget);
     return errorList(outcome, xml);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "XMLApiKit/RunLimits.h"
 #include "XMLApiKit/XMLDocument.h"
 #include "XMLApiKit/XSDValidationError.h"
 #include "XMLApiKit/XMLProcessingError.h"
@@ -22,7 +23,10 @@ namespace XMLApiKit {
 // an enclosing ResourceLoaderScope (see there). Each call holds the bridge's
 // process-wide lock while it runs, so calls from several threads take turns.
 //
-// Failures throw XMLProcessingError; empty input is refused before anything else.
+// Failures throw XMLProcessingError; empty input is refused before anything else, and
+// so is a document with an element of more than maximumAttributesPerElement
+// attributes (limitExceeded). A validation stops at its limits (RunLimits): the
+// defaults where a form takes none.
 struct XSDValidator {
     // Throws xsdValidationFailed when the document is not valid.
     static void validate(std::string_view xml, std::string_view xsd,
@@ -32,10 +36,11 @@ struct XSDValidator {
     // reading and schema failures still throw.
     static std::vector<XSDValidationError> validationErrors(std::string_view xml, std::string_view xsd,
                                                             const std::optional<std::string>& xmlBaseURL = std::nullopt,
-                                                            const std::optional<std::string>& xsdBaseURL = std::nullopt);
+                                                            const std::optional<std::string>& xsdBaseURL = std::nullopt,
+                                                            const RunLimits& limits = {});
     // By the document's own xsi:schemaLocation and xsi:noNamespaceSchemaLocation hints.
     static std::vector<XSDValidationError> validateUsingSchemaLocations(
-        std::string_view xml, const std::optional<std::string>& baseURL = std::nullopt);
+        std::string_view xml, const std::optional<std::string>& baseURL = std::nullopt, const RunLimits& limits = {});
 
     // A tree, written out compactly; it has no location of its own.
     static void validate(const XMLDocument& document, std::string_view xsd,

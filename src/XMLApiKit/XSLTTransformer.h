@@ -1,6 +1,7 @@
 #pragma once
 
 #include "XMLApiKit/FailedAccessCollector.h"
+#include "XMLApiKit/RunLimits.h"
 #include "XMLApiKit/XMLDocument.h"
 #include "XMLApiKit/XMLProcessingError.h"
 
@@ -40,6 +41,9 @@ private:
 // write files, create folders or use the network (exsl:document included): such an
 // attempt ends the transformation with an error and writes nothing. Each call holds
 // the bridge's process-wide lock while it runs.
+//
+// A run stops, frees what it built and releases the lock at the limits of its
+// RunLimits (the defaults where a form takes none).
 struct XSLTTransformer {
     using Parameters = std::map<std::string, std::string>;
 
@@ -63,9 +67,13 @@ struct XSLTTransformer {
     };
     // `transform` with every remote fetch refused and every URL that could not be
     // loaded recorded. Every failure is thrown as a TransformTrackingError.
+    // `documentBaseURL`, when there is one, is what the document's own relative
+    // references (its DTD, its inclusions) resolve against.
     static TrackedOutput transformTrackingAccesses(std::string_view xml, std::string_view xslt,
                                                    const Parameters& parameters,
-                                                   const std::optional<std::string>& baseURL);
+                                                   const std::optional<std::string>& baseURL,
+                                                   const RunLimits& limits = {},
+                                                   const std::optional<std::string>& documentBaseURL = std::nullopt);
 };
 
 } // namespace XMLApiKit

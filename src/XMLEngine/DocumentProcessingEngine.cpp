@@ -29,12 +29,15 @@ void DocumentProcessingEngine::format(std::string text, XMLFormatter::Options op
 }
 
 void DocumentProcessingEngine::validate(std::string text, Validators validators,
-                                        std::function<void(std::vector<ValidationResult>)> completion) {
+                                        std::function<void(std::vector<ValidationResult>)> completion,
+                                        Platform::CancellationToken cancellation) {
     validationExecutor_.post([main = Platform::MainQueue::shared(), text = std::move(text),
-                              validators = std::move(validators), completion = std::move(completion)] {
+                              validators = std::move(validators), completion = std::move(completion),
+                              cancellation = std::move(cancellation)] {
+        const XMLApiKit::RunLimits limits{XMLApiKit::RunLimits::defaultTimeLimit, cancellation};
         std::vector<ValidationResult> results;
         results.reserve(validators.size());
-        for (const auto& validator : validators) results.push_back(validator->validate(text));
+        for (const auto& validator : validators) results.push_back(validator->validate(text, limits));
         main->post([completion, results = std::move(results)]() mutable { completion(std::move(results)); });
     });
 }

@@ -7,6 +7,7 @@
 #include "XMLApiKit/XMLDOMParserError.h"
 #include "XMLApiKit/XMLDocument.h"
 
+#include "Platform/CancellationToken.h"
 #include "Platform/SerialExecutor.h"
 
 #include <functional>
@@ -24,7 +25,8 @@ namespace XMLEngine {
 //
 // Parsing and formatting run on the engine's own worker, one request at a time; validations run
 // on a second worker, one after another, so a long validation never holds up a
-// parse. A started validation runs to its end.
+// parse. A validation stops at the library's time limit (RunLimits) or when its
+// cancellation is cancelled, with a finding that says so.
 class DocumentProcessingEngine {
 public:
     using ParseResult = std::variant<XMLApiKit::XMLDocument, XMLApiKit::XMLDOMParserError>;
@@ -41,7 +43,8 @@ public:
     // One result per validator, in the order of the list; each validator starts
     // after the one before it has finished. Never fails.
     void validate(std::string text, Validators validators,
-                  std::function<void(std::vector<ValidationResult>)> completion);
+                  std::function<void(std::vector<ValidationResult>)> completion,
+                  Platform::CancellationToken cancellation = {});
 
 private:
     Platform::SerialExecutor executor_;

@@ -10,9 +10,11 @@ SchemaLocationValidator::SchemaLocationValidator(std::optional<std::string> xmlB
                                                  XMLApiKit::ResourceLoader resourceLoader)
     : xmlBaseURL_(std::move(xmlBaseURL)), resourceLoader_(std::move(resourceLoader)) {}
 
-ValidationResult SchemaLocationValidator::validate(const std::string& text) const {
+ValidationResult SchemaLocationValidator::validate(const std::string& text) const { return validate(text, {}); }
+
+ValidationResult SchemaLocationValidator::validate(const std::string& text, const XMLApiKit::RunLimits& limits) const {
     return validateThroughLibrary(resourceLoader_, [&] {
-        return XMLApiKit::XSDValidator::validateUsingSchemaLocations(text, xmlBaseURL_);
+        return XMLApiKit::XSDValidator::validateUsingSchemaLocations(text, xmlBaseURL_, limits);
     });
 }
 

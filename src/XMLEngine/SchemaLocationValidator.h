@@ -18,6 +18,8 @@ public:
                                      XMLApiKit::ResourceLoader resourceLoader = {});
 
     ValidationResult validate(const std::string& text) const override;
+    // Stops at the limits with one finding that says why (or that it was cancelled).
+    ValidationResult validate(const std::string& text, const XMLApiKit::RunLimits& limits) const override;
 
     const std::optional<std::string>& xmlBaseURL() const { return xmlBaseURL_; }
     const XMLApiKit::ResourceLoader& resourceLoader() const { return resourceLoader_; }

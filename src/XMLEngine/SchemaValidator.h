@@ -22,6 +22,8 @@ public:
                              XMLApiKit::ResourceLoader resourceLoader = {});
 
     ValidationResult validate(const std::string& text) const override;
+    // Stops at the limits with one finding that says why (or that it was cancelled).
+    ValidationResult validate(const std::string& text, const XMLApiKit::RunLimits& limits) const override;
 
     const std::string& xsdData() const { return xsdData_; }
     const std::optional<std::string>& xmlBaseURL() const { return xmlBaseURL_; }

@@ -2,7 +2,13 @@
 
 #include "XMLEngine/ProcessingErrorDiagnostics.h"
 
+#include "XMLApiKit/WellFormednessCheck.h"
 #include "XMLApiKit/XMLDOMParser.h"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+#include <set>
 
 namespace XMLEngine {
 
@@ -27,19 +33,62 @@ Diagnostic parserDiagnostic(const XMLApiKit::XMLDOMParserError& error) {
     return errorDiagnostic(error.description(), 1, 1);
 }
 
+std::vector<Diagnostic> parserDiagnostics(const std::string& text, std::optional<Diagnostic>& stop) {
+    std::vector<Diagnostic> diagnostics;
+    try {
+        std::vector<XMLApiKit::XMLDOMParserError> leniencies;
+        XMLApiKit::XMLDOMParser::parse(text, leniencies);
+        for (const auto& leniency : leniencies) diagnostics.push_back(parserDiagnostic(leniency));
+    } catch (const XMLApiKit::XMLDOMParserError& error) {
+        stop = parserDiagnostic(error);
+    } catch (const std::exception& error) {
+        stop = errorDiagnostic(error.what(), 1, 1);
+    }
+    if (stop) diagnostics.push_back(*stop);
+    return diagnostics;
+}
+
+std::vector<Diagnostic> libraryDiagnostics(const std::string& text) {
+    std::vector<Diagnostic> diagnostics;
+    XMLApiKit::WellFormednessCheck::Verdict verdict;
+    try {
+        verdict = XMLApiKit::WellFormednessCheck::check(text);
+    } catch (const std::exception& error) {
+        diagnostics.push_back(errorDiagnostic(error.what()));
+        return diagnostics;
+    }
+    for (auto& finding : verdict.findings)
+        diagnostics.push_back(errorDiagnostic(std::move(finding.message), finding.line, finding.column));
+    if (verdict.stoppedShort) {
+        // A bound, not a fault of the document: the program's own reader checked it.
+        auto note = errorDiagnostic(*verdict.stoppedShort + " Only the program's own reader checked the rest.");
+        note.severity = Diagnostic::Severity::warning;
+        diagnostics.push_back(std::move(note));
+    }
+    return diagnostics;
+}
+
 } // namespace
 
 ValidationResult WellFormedValidator::validate(const std::string& text) const {
     ValidationResult result;
-    try {
-        std::vector<XMLApiKit::XMLDOMParserError> leniencies;
-        XMLApiKit::XMLDOMParser::parse(text, leniencies);
-        for (const auto& leniency : leniencies) result.diagnostics.push_back(parserDiagnostic(leniency));
-    } catch (const XMLApiKit::XMLDOMParserError& error) {
-        result.diagnostics.push_back(parserDiagnostic(error));
-    } catch (const std::exception& error) {
-        result.diagnostics.push_back(errorDiagnostic(error.what(), 1, 1));
+    std::optional<Diagnostic> stop; // the parser's error that stopped it
+    result.diagnostics = parserDiagnostics(text, stop);
+    std::set<std::int64_t> reportedLines;
+    for (const auto& diagnostic : result.diagnostics)
+        if (diagnostic.line) reportedLines.insert(*diagnostic.line);
+    auto position = [](const Diagnostic& d) { return std::pair(d.line.value_or(INT64_MAX), d.column.value_or(0)); };
+    for (auto& diagnostic : libraryDiagnostics(text)) {
+        // A library error on a line the parser reports, or at or after the place
+        // where the parser stopped, is the parser's finding told again.
+        const bool isError = diagnostic.severity == Diagnostic::Severity::error;
+        const bool told = isError && ((diagnostic.line && reportedLines.contains(*diagnostic.line)) ||
+                                      (stop && position(diagnostic) >= position(*stop)));
+        if (!told) result.diagnostics.push_back(std::move(diagnostic));
     }
+    // In the order they stand in the text; findings without a place last.
+    std::stable_sort(result.diagnostics.begin(), result.diagnostics.end(),
+                     [&](const Diagnostic& a, const Diagnostic& b) { return position(a) < position(b); });
     return result;
 }
 

@@ -2,6 +2,8 @@
 
 #include "XMLEngine/ValidationResult.h"
 
+#include "XMLApiKit/RunLimits.h"
+
 #include <string>
 
 namespace XMLEngine {
@@ -16,6 +18,13 @@ public:
     // Never fails: every failure of the parser or library underneath is reported as
     // diagnostics of the result.
     virtual ValidationResult validate(const std::string& text) const = 0;
+
+    // The same within a time limit and a cancellation: a validator whose library
+    // work can take long stops there and says so in a finding. One that is always
+    // quick ignores them.
+    virtual ValidationResult validate(const std::string& text, const XMLApiKit::RunLimits&) const {
+        return validate(text);
+    }
 };
 
 } // namespace XMLEngine

@@ -5,6 +5,7 @@
 #include "XMLApiKit/XMLDOMParser.h"
 
 #include "Platform/FileURL.h"
+#include "Platform/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -241,4 +242,71 @@ TEST_F(BuiltInXSLTProcessorTest, AnswersOnTheMainQueueAndRunsOverlappingCalls) {
     EXPECT_EQ(answeredOn, std::this_thread::get_id());
     EXPECT_EQ(processor.name(), "Built-in (XSLT 1.0)");
     EXPECT_TRUE(processor.isAvailable());
+}
+
+TEST_F(BuiltInXSLTProcessorTest, RefusesParameterNamesThatAreNotQualifiedNames) {
+    auto xslt = stylesheet(R"(<xsl:output method="text"/><xsl:param name="ok"/><xsl:template match="/">[<xsl:value-of select="$ok"/>]</xsl:template>)");
+    for (const std::string name : {"", "1st", "a b", "{urn:x}y", "a:", ":a", "a:b:c", "$x"}) {
+        auto error = vimbo_test::errorOf<TransformError>(
+            transform(TransformInput{.xmlContent = "<a/>", .xsltContent = xslt, .parameters = {{"ok", "1"}, {name, "v"}}}));
+        ASSERT_TRUE(error) << name;
+        EXPECT_EQ(error->kind(), TransformError::Kind::transformFailed);
+        EXPECT_EQ(vimbo_test::messagesOf(error->diagnostics()),
+                  std::vector<std::string>{"Invalid parameter name \"" + name +
+                                           "\": a parameter name must be an XML qualified name."});
+    }
+    auto fine = transform(TransformInput{.xmlContent = "<a/>", .xsltContent = xslt, .parameters = {{"ok", "1"}, {"d\xC3\xA9j\xC3\xA0", "2"}}});
+    EXPECT_EQ(fine.value().content, "[1]");
+}
+
+namespace {
+
+const std::string endlessRecursion = stylesheet(R"(
+  <xsl:template match="/"><xsl:call-template name="f"><xsl:with-param name="n" select="40"/></xsl:call-template></xsl:template>
+  <xsl:template name="f"><xsl:param name="n"/>
+    <xsl:if test="$n &gt; 0">
+      <xsl:call-template name="f"><xsl:with-param name="n" select="$n - 1"/></xsl:call-template>
+      <xsl:call-template name="f"><xsl:with-param name="n" select="$n - 1"/></xsl:call-template>
+    </xsl:if>
+  </xsl:template>)");
+
+} // namespace
+
+TEST_F(BuiltInXSLTProcessorTest, AnEndlessRunTimesOutAsTheExternalProcessorsDo) {
+    BuiltInXSLTProcessor limited(std::chrono::milliseconds(300));
+    auto started = std::chrono::steady_clock::now();
+    auto error = vimbo_test::errorOf<TransformError>(await<TransformOutput>(
+        [&](auto completion) { limited.transform(named("<a/>", endlessRecursion), {}, completion); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), TransformError::Kind::timeout);
+    EXPECT_EQ(error->description(), "Process timed out");
+    // The library is free again at once.
+    auto after = transform(named("<a>1</a>", stylesheet(R"(<xsl:output method="text"/><xsl:template match="/"><xsl:value-of select="/a"/></xsl:template>)")));
+    EXPECT_EQ(after.value().content, "1");
+}
+
+TEST_F(BuiltInXSLTProcessorTest, ACancelledRunEndsWithACancellation) {
+    Platform::CancellationSource source;
+    std::optional<Outcome<TransformOutput>> outcome;
+    processor.transform(named("<a/>", endlessRecursion), source.token(),
+                        [&](Outcome<TransformOutput> arrived) { outcome.emplace(std::move(arrived)); });
+    main->runUntil([] { return false; }, std::chrono::milliseconds(200));
+    source.cancel();
+    ASSERT_TRUE(main->runUntil([&] { return outcome.has_value(); }, std::chrono::seconds(10)));
+    EXPECT_THROW(outcome->value(), Platform::CancellationError);
+}
+
+TEST_F(BuiltInXSLTProcessorTest, TheDocumentsDTDIsReadFromItsFolder) {
+    vimbo_test::ScratchFolder folder;
+    folder.write("note.dtd", R"(<!ENTITY who "Ada"><!ATTLIST note kind CDATA "memo">)");
+    Platform::Sandbox::shared().startAccessing(folder.path());
+    auto xslt = stylesheet(R"(<xsl:output method="text"/><xsl:template match="/"><xsl:value-of select="/note"/>/<xsl:value-of select="/note/@kind"/></xsl:template>)");
+    auto outcome = transform(TransformInput{.xmlContent = "<!DOCTYPE note SYSTEM \"note.dtd\">\n<note>For &who;</note>",
+                                            .xsltContent = xslt,
+                                            .baseURL = folder.path()});
+    Platform::Sandbox::shared().stopAccessing(folder.path());
+    ASSERT_TRUE(outcome.hasValue());
+    EXPECT_EQ(outcome.value().content, "For Ada/memo");
+    EXPECT_TRUE(outcome.value().failedAccesses.empty());
 }

@@ -73,7 +73,7 @@ TEST(ResourceLoaderScope, SuppliedRemoteSchemaIsUsedAndNotRecorded) {
     EXPECT_TRUE(scope.failedAccesses()->urls().empty());
 }
 
-TEST(ResourceLoaderScope, RecordsUnreadableFilesAndUnsupportedSchemesButNotMalformedURLs) {
+TEST(ResourceLoaderScope, RecordsUnreadableFilesUnsupportedSchemesAndMalformedURLs) {
     TemporaryFolder folder;
     GrantedFolder granted(folder.path());
     ResourceLoaderScope scope(refuseEverything, Recording::on);
@@ -83,7 +83,8 @@ TEST(ResourceLoaderScope, RecordsUnreadableFilesAndUnsupportedSchemesButNotMalfo
   <xs:element name="root"/>
 </xs:schema>)";
     EXPECT_TRUE(XSDValidator::validationErrors("<root/>", imports).empty());
-    EXPECT_EQ(scope.failedAccesses()->urls(), std::vector<std::string>{"ftp://example.org/a.xsd"});
+    EXPECT_EQ(scope.failedAccesses()->urls(),
+              (std::vector<std::string>{"ftp://example.org/a.xsd", "http:/no-host.xsd"}));
 
     // A relative include that does not exist is recorded as the file it resolved to;
     // the schema does not compile without it.
@@ -95,7 +96,7 @@ TEST(ResourceLoaderScope, RecordsUnreadableFilesAndUnsupportedSchemesButNotMalfo
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), XMLProcessingError::Kind::xsdParseFailed);
     EXPECT_EQ(scope.failedAccesses()->urls(),
-              (std::vector<std::string>{"ftp://example.org/a.xsd", folder.url("sub/missing.xsd")}));
+              (std::vector<std::string>{"ftp://example.org/a.xsd", "http:/no-host.xsd", folder.url("sub/missing.xsd")}));
 }
 
 TEST(ResourceLoaderScope, ScopeEndsCleanlyAlsoWhenItsBodyFails) {

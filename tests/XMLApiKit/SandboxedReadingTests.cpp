@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
+
 using namespace XMLApiKit;
 using vimbo_test::GrantedFolder;
 using vimbo_test::TemporaryFolder;
@@ -118,4 +122,63 @@ TEST(SandboxedReading, RelativeReferencesResolveAgainstTheDocumentAndStayInsideT
 <root>&outside;</root>)";
     XSDValidator::validationErrors(escaping, nothingSchema, folder.url("doc.xml"));
     EXPECT_EQ(scope.failedAccesses()->urls(), std::vector<std::string>{"file:///etc/hostname"});
+}
+
+TEST(SandboxedReading, EveryRefusedReferenceIsRecordedWithItsURL) {
+    vimbo_test::LoopbackListener listener;
+    TemporaryFolder folder;
+    GrantedFolder granted(folder.path());
+    const std::string port = listener.url("x").substr(std::string("http://127.0.0.1:").size());
+    struct Case {
+        const char* name;
+        std::string systemID;
+        std::string recorded;
+    };
+    const Case cases[] = {
+        {"another host", "file://otherhost/etc/hostname", "file://otherhost/etc/hostname"},
+        {"remote URL without a host", "http:///etc/hostname", "http:///etc/hostname"},
+        {"NUL in the path", folder.url("a%00b.txt"), folder.url("a%00b.txt")},
+        {"file URL with a relative path", "file:relative.txt", "file:relative.txt"},
+        {"network-path reference", "//127.0.0.1:" + port, "file://127.0.0.1:" + port},
+    };
+    for (const auto& c : cases) {
+        ResourceLoaderScope scope([](const std::string&) -> std::optional<std::string> { return std::nullopt; },
+                                  ResourceLoaderScope::Recording::on);
+        const std::string document =
+            "<!DOCTYPE root [<!ENTITY e SYSTEM \"" + c.systemID + "\">]>\n<root>&e;</root>";
+        try {
+            XSDValidator::validationErrors(document, nothingSchema, folder.url("doc.xml"));
+        } catch (const XMLProcessingError&) {
+        }
+        EXPECT_EQ(scope.failedAccesses()->urls(), std::vector<std::string>{c.recorded}) << c.name;
+    }
+    EXPECT_FALSE(listener.hadConnection());
+}
+
+TEST(SandboxedReading, SpecialAndHugeFilesInAGrantedFolderAreRefusedWithTheirReason) {
+    TemporaryFolder folder;
+    GrantedFolder granted(folder.path());
+    ASSERT_EQ(::mkfifo((folder.path() / "entity.fifo").c_str(), 0600), 0);
+    {
+        std::ofstream huge(folder.path() / "huge.txt");
+    }
+    std::filesystem::resize_file(folder.path() / "huge.txt", std::uintmax_t{8} << 30);
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {{"entity.fifo", "it is a named pipe, not a regular file"}, {"huge.txt", "it is larger than 256 MB"}};
+    for (const auto& c : cases) {
+        ResourceLoaderScope scope([](const std::string&) -> std::optional<std::string> { return std::nullopt; },
+                                  ResourceLoaderScope::Recording::on);
+        const std::string document = "<!DOCTYPE root [<!ENTITY e SYSTEM \"" + std::string(c.file) + "\">]>\n<root>&e;</root>";
+        try {
+            XSDValidator::validationErrors(document, nothingSchema, folder.url("doc.xml"));
+        } catch (const XMLProcessingError&) {
+        }
+        auto failures = scope.failedAccesses()->failures();
+        ASSERT_EQ(failures.size(), 1u) << c.file;
+        EXPECT_EQ(failures[0].url, folder.url(c.file));
+        EXPECT_EQ(failures[0].reason, c.reason);
+    }
 }

@@ -78,3 +78,31 @@ TEST_F(DocumentProcessingEngineTest, FormatsOnItsWorkerAndDeliversOnTheMainQueue
     ASSERT_TRUE(main->runUntil([&] { return formatted.has_value(); }, 30s));
     EXPECT_EQ(*formatted, "<a>\n  <b>hi</b>\n  <c/>\n</a>\n");
 }
+
+TEST_F(DocumentProcessingEngineTest, ACancelledValidationStopsWithAFindingAndFreesTheWorker) {
+    // Each value makes the pattern backtrack for about a second: minutes in all.
+    const std::string schema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="list"><xs:complexType><xs:sequence>
+    <xs:element name="v" maxOccurs="unbounded"><xs:simpleType><xs:restriction base="xs:string">
+      <xs:pattern value="(a|aa)*c"/></xs:restriction></xs:simpleType></xs:element>
+  </xs:sequence></xs:complexType></xs:element>
+</xs:schema>)";
+    std::string document = "<list>";
+    for (int i = 0; i < 500; ++i) document += "<v>" + std::string(32, 'a') + "b</v>";
+    document += "</list>";
+
+    Platform::CancellationSource source;
+    std::optional<std::vector<ValidationResult>> results;
+    engine.validate(document, {std::make_shared<SchemaValidator>(schema)},
+                    [&](std::vector<ValidationResult> r) { results = std::move(r); }, source.token());
+    main->runUntil([] { return false; }, 200ms);
+    source.cancel();
+    ASSERT_TRUE(main->runUntil([&] { return results.has_value(); }, 10s));
+    ASSERT_EQ(results->size(), 1u);
+    ASSERT_EQ((*results)[0].diagnostics.size(), 1u);
+    EXPECT_EQ((*results)[0].diagnostics[0].message, "Validation was cancelled.");
+    // The next validation is not held up.
+    auto next = validate("<a/>", {std::make_shared<WellFormedValidator>()});
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_TRUE(next[0].isValid());
+}

@@ -77,6 +77,74 @@ TEST(WellFormedValidator, ReportsWhatAStrictReaderRefusesWhereItStands) {
     for (const auto& c : cases) EXPECT_EQ(findings(WellFormedValidator().validate(c.text)), c.findings) << c.text;
 }
 
+TEST(WellFormedValidator, NeverCallsWellFormedWhatXMLRefuses) {
+    // Each passes the program's lenient reader; XML's own reading refuses it, and the
+    // finding stands where that reading stopped.
+    struct Case { const char* name; std::string text; std::int64_t line; };
+    const Case cases[] = {
+        {"< in an attribute value", "<a t=\"x<y\"/>", 1},
+        {"-- inside a comment", "<a><!-- x -- y --></a>", 1},
+        {"U+0001 in content", "<a>\x01</a>", 1},
+        {"character reference to NUL", "<a>&#0;</a>", 1},
+        {"]]> in content", "<a>]]></a>", 1},
+        {"XML declaration after a comment", "<!-- c -->\n<?xml version=\"1.0\"?><a/>", 2},
+        {"repeated XML declaration", "<?xml version=\"1.0\"?>\n<?xml version=\"1.0\"?><a/>", 2},
+        {"garbage internal subset", "<!DOCTYPE a [ garbage ]>\n<a/>", 1},
+        {"XML declaration inside an element", "<a>\n<?xml foo?></a>", 2},
+        {"lone & in an attribute value", "<a t=\"AT&T\"/>", 1},
+        {"empty prefixed namespace declaration", "<a xmlns:p=''>\n<p:b/></a>", 1},
+        {"xmlns: as an attribute name", "<e xmlns:b=\"ht\" xmlns:=\"a\" xmlns=\"http://example.org\"/>", 1},
+    };
+    for (const auto& c : cases) {
+        auto result = WellFormedValidator().validate(c.text);
+        EXPECT_FALSE(result.isValid()) << c.name;
+        ASSERT_FALSE(result.diagnostics.empty()) << c.name;
+        EXPECT_EQ(result.diagnostics[0].line, c.line) << c.name << ": " << result.diagnostics[0].message;
+        EXPECT_TRUE(result.diagnostics[0].column) << c.name;
+    }
+    // What XML accepts stays accepted, whatever the document type declares.
+    for (const char* text : {"<a xmlns:p=\"urn:p\"><p:b/></a>", "<!DOCTYPE a SYSTEM \"a.dtd\">\n<a>&nbsp;</a>",
+                             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>caf\xC3\xA9</a>",
+                             "<!DOCTYPE a [<!ENTITY e \"<b/>\">]><a>&e;</a>"}) {
+        auto result = WellFormedValidator().validate(text);
+        EXPECT_TRUE(result.diagnostics.empty()) << text << ": " << result.diagnostics[0].message;
+    }
+}
+
+TEST(WellFormedValidator, WhatTheLibraryDoesNotReadIsCheckedByTheReaderWithANote) {
+    std::string deep;
+    for (int i = 0; i < 1000; ++i) deep += "<e>";
+    for (int i = 0; i < 1000; ++i) deep += "</e>";
+    std::string wide = "<e";
+    for (int i = 0; i < 20'000; ++i) wide += " a" + std::to_string(i) + "=''";
+    wide += "/>";
+    for (const std::string& text : {deep, wide}) {
+        auto result = WellFormedValidator().validate(text);
+        EXPECT_TRUE(result.isValid());
+        ASSERT_EQ(result.diagnostics.size(), 1u);
+        EXPECT_EQ(result.diagnostics[0].severity, Diagnostic::Severity::warning);
+        EXPECT_NE(result.diagnostics[0].message.find("Only the program's own reader checked the rest."), std::string::npos);
+    }
+    EXPECT_FALSE(WellFormedValidator().validate(deep.substr(0, deep.size() - 4)).isValid());
+    EXPECT_FALSE(WellFormedValidator().validate(wide + "<").isValid());
+}
+
+TEST(SchemaValidator, AValidationPastItsTimeLimitEndsWithAFinding) {
+    // Each value makes the pattern backtrack for about half a second.
+    const std::string schema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="list"><xs:complexType><xs:sequence>
+    <xs:element name="v" maxOccurs="unbounded"><xs:simpleType><xs:restriction base="xs:string">
+      <xs:pattern value="(a|aa)*c"/></xs:restriction></xs:simpleType></xs:element>
+  </xs:sequence></xs:complexType></xs:element>
+</xs:schema>)";
+    std::string document = "<list>";
+    for (int i = 0; i < 100; ++i) document += "<v>" + std::string(32, 'a') + "b</v>";
+    auto result = SchemaValidator(schema).validate(document + "</list>",
+                                                   XMLApiKit::RunLimits{.timeLimit = std::chrono::milliseconds(200)});
+    EXPECT_EQ(findings(result),
+              (std::vector<Finding>{{"Stopped at the time limit of 0.2 seconds.", std::nullopt, std::nullopt}}));
+}
+
 TEST(SchemaValidator, TurnsLibraryFindingsIntoDiagnostics) {
     auto result = SchemaValidator(countSchema).validate("<root>\n  <count>x</count>\n  <extra/>\n</root>\n");
     ASSERT_EQ(result.diagnostics.size(), 2u);
@@ -112,8 +180,8 @@ TEST(SchemaValidator, KeepsTheFailedAccessesWhenTheSchemaDoesNotCompile) {
         EXPECT_TRUE(diagnostic.message.starts_with("XSD parse error: ")) << diagnostic.message;
     EXPECT_EQ(result.failedAccesses, std::vector<std::string>{url});
 
-    // Without a loader nothing is tracked.
-    EXPECT_TRUE(SchemaValidator(schema).validate("<root/>").failedAccesses.empty());
+    // Without a loader nothing remote is supplied, and the refusal is recorded all the same.
+    EXPECT_EQ(SchemaValidator(schema).validate("<root/>").failedAccesses, std::vector<std::string>{url});
 }
 
 TEST(SchemaLocationValidator, ValidatesByTheDocumentsOwnHintsThroughTheLoader) {
