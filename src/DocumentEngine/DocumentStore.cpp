@@ -106,14 +106,14 @@ bool DocumentStore::closeDocument(const Platform::UUID& id) {
 void DocumentStore::validateWellFormedness(const std::shared_ptr<Document>& document,
                                            std::function<void()> completion) {
     document->invalidate();
-    document->validate(*processingEngine_, {std::make_shared<XMLEngine::WellFormedValidator>()}, std::nullopt,
+    document->validate(*processingEngine_, {std::make_shared<XMLEngine::WellFormedValidator>(document->encoding())}, std::nullopt,
                        std::move(completion));
 }
 
 void DocumentStore::validateAgainstSchema(const std::shared_ptr<Document>& document,
                                           XMLApiKit::ResourceLoader resourceLoader, std::function<void()> completion) {
     document->invalidate();
-    Document::Validators validators{std::make_shared<XMLEngine::WellFormedValidator>()};
+    Document::Validators validators{std::make_shared<XMLEngine::WellFormedValidator>(document->encoding())};
     if (!document->assignedSchemaURL()) {
         document->validate(*processingEngine_, std::move(validators), std::nullopt, std::move(completion));
         return;

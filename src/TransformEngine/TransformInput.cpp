@@ -1,6 +1,6 @@
 #include "TransformEngine/TransformInput.h"
 
-#include "XMLApiKit/XMLDOMParser.h"
+#include "XMLApiKit/XMLName.h"
 
 #include "Platform/FileIO.h"
 #include "Platform/UTF8.h"
@@ -18,22 +18,7 @@ TransformInput TransformInput::fromFiles(const std::filesystem::path& xmlURL, co
 }
 
 bool isParameterName(std::string_view name) {
-    auto scalars = Platform::UTF8::decode(name);
-    if (!scalars || scalars->empty()) return false;
-    bool atPartStart = true;
-    bool hadColon = false;
-    for (char32_t c : *scalars) {
-        if (c == U':') {
-            if (atPartStart || hadColon) return false;
-            hadColon = atPartStart = true;
-            continue;
-        }
-        if (atPartStart ? !XMLApiKit::XMLDOMParser::isNameStartCharacter(c)
-                        : !XMLApiKit::XMLDOMParser::isNameCharacter(c))
-            return false;
-        atPartStart = false;
-    }
-    return !atPartStart;
+    return Platform::UTF8::isValid(name) && XMLApiKit::XMLName::isQualifiedName(name);
 }
 
 std::vector<TransformDiagnostic> invalidParameterNames(const TransformInput::Parameters& parameters) {

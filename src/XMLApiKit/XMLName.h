@@ -38,6 +38,15 @@ inline bool isName(std::string_view text) noexcept {
     return true;
 }
 
+// Whether valid UTF-8 `text` is a qualified name of Namespaces in XML: a name
+// without a colon, or two such names joined by one.
+inline bool isQualifiedName(std::string_view text) noexcept {
+    const std::size_t colon = text.find(':');
+    auto isNCName = [](std::string_view part) { return part.find(':') == std::string_view::npos && isName(part); };
+    if (colon == std::string_view::npos) return isNCName(text);
+    return isNCName(text.substr(0, colon)) && isNCName(text.substr(colon + 1));
+}
+
 // The prefix an attribute of this name declares a namespace for: the empty prefix
 // (the default namespace) for "xmlns", the rest of the name for "xmlns:" followed by
 // at least one character, nothing for any other name. "xmlns:" alone declares

@@ -1,5 +1,6 @@
 #include "XMLEngine/WellFormedValidator.h"
 
+#include "XMLEngine/EncodingDetector.h"
 #include "XMLEngine/ProcessingErrorDiagnostics.h"
 
 #include "XMLApiKit/WellFormednessCheck.h"
@@ -68,12 +69,26 @@ std::vector<Diagnostic> libraryDiagnostics(const std::string& text) {
     return diagnostics;
 }
 
+std::optional<Diagnostic> declarationContradicting(const std::string& text, Platform::TextEncoding stored) {
+    if (Platform::codeUnitSize(stored) > 1) return std::nullopt;
+    auto declared = EncodingDetector::declaredEncoding(text);
+    if (!declared || !declared->stringEncoding() || Platform::codeUnitSize(*declared->stringEncoding()) == 1)
+        return std::nullopt;
+    const EncodingDetector::DetectedEncoding storedAs(stored);
+    return errorDiagnostic("The XML declaration names the encoding " + declared->ianaName() +
+                               ", but the document is stored as " + storedAs.ianaName() + ".",
+                           1, 1);
+}
+
 } // namespace
 
 ValidationResult WellFormedValidator::validate(const std::string& text) const {
     ValidationResult result;
     std::optional<Diagnostic> stop; // the parser's error that stopped it
     result.diagnostics = parserDiagnostics(text, stop);
+    if (storedEncoding_)
+        if (auto contradiction = declarationContradicting(text, *storedEncoding_))
+            result.diagnostics.push_back(std::move(*contradiction));
     std::set<std::int64_t> reportedLines;
     for (const auto& diagnostic : result.diagnostics)
         if (diagnostic.line) reportedLines.insert(*diagnostic.line);

@@ -2,6 +2,10 @@
 
 #include "XMLEngine/XMLValidator.h"
 
+#include "Platform/TextEncoding.h"
+
+#include <optional>
+
 namespace XMLEngine {
 
 // Well-formedness as XML defines it, with namespaces: the findings of libxml2's own
@@ -11,10 +15,20 @@ namespace XMLEngine {
 // library on a line the parser already reports is the same fault told twice and is
 // left out. The check never calls well-formed what the library refuses. Loads
 // nothing.
+//
+// Given the encoding the text is stored in, it also refuses a declaration that names
+// a form of two or four bytes a character for a text stored in single bytes: every
+// reader of the file takes the declaration at its word and fails.
 class WellFormedValidator final : public XMLValidator {
 public:
+    explicit WellFormedValidator(std::optional<Platform::TextEncoding> storedEncoding = std::nullopt)
+        : storedEncoding_(storedEncoding) {}
+
     using XMLValidator::validate;
     ValidationResult validate(const std::string& text) const override;
+
+private:
+    std::optional<Platform::TextEncoding> storedEncoding_;
 };
 
 } // namespace XMLEngine

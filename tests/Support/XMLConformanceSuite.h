@@ -24,6 +24,7 @@ struct ConformanceTest {
     std::string version;  // XML versions the test is for; empty for all
     std::string edition;  // XML 1.0 editions the test is for; empty for all
     std::string recommendation;
+    std::string namespaces; // "no" for a test that is not namespace-well-formed by design
     std::filesystem::path file;
 
     // A test for XML 1.0 as its fifth edition stands, and for no XML 1.1 reader only.
@@ -67,6 +68,7 @@ inline void collectTests(xmlDoc* document, xmlNode* top, std::vector<Conformance
             test.version = attributeOf(node, "VERSION");
             test.edition = attributeOf(node, "EDITION");
             test.recommendation = attributeOf(node, "RECOMMENDATION", "XML1.0");
+            test.namespaces = attributeOf(node, "NAMESPACE", "yes");
             xmlChar* base = xmlNodeGetBase(document, node);
             xmlChar* uri = xmlGetProp(node, BAD_CAST "URI");
             if (xmlChar* resolved = uri && base ? xmlBuildURI(uri, base) : nullptr) {

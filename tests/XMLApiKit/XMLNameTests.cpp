@@ -89,3 +89,9 @@ TEST(XMLName, OnlyXmlnsAndXmlnsWithAPrefixDeclareANamespace) {
     EXPECT_EQ(XMLName::declaredPrefix("xmlnsx"), std::nullopt);
     EXPECT_EQ(XMLName::declaredPrefix("p:xmlns"), std::nullopt);
 }
+
+TEST(XMLName, QualifiedNamesHoldAtMostOneColonBetweenTwoNames) {
+    for (const char* name : {"a", "p:a", "เจมส์:नमस्ते", "_x.y-z"}) EXPECT_TRUE(XMLName::isQualifiedName(name)) << name;
+    for (const char* name : {"", ":", ":a", "a:", "a:b:c", "1a", "p:1a", "a b"})
+        EXPECT_FALSE(XMLName::isQualifiedName(name)) << name;
+}

@@ -111,6 +111,34 @@ TEST(WellFormedValidator, NeverCallsWellFormedWhatXMLRefuses) {
     }
 }
 
+TEST(WellFormedValidator, ADeclarationOfAWiderFormThanTheStoredOneIsRefused) {
+    using Platform::TextEncoding;
+    const std::string utf16 = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<a/>";
+    const struct {
+        const char* name;
+        std::string text;
+        std::optional<TextEncoding> stored;
+        bool isValid;
+    } cases[] = {
+        {"UTF-16 declared, stored in single bytes", utf16, TextEncoding::utf8, false},
+        {"UTF-32 declared, stored as Latin 1", "<?xml version='1.0' encoding='UTF-32'?><a/>", TextEncoding::isoLatin1,
+         false},
+        {"UTF-16 declared and stored", utf16, TextEncoding::utf16LittleEndian, true},
+        {"a single-byte form declared, stored in UTF-16", "<?xml version='1.0' encoding='UTF-8'?><a/>",
+         TextEncoding::utf16BigEndian, true},
+        {"nothing known of the storage", utf16, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        auto result = WellFormedValidator(c.stored).validate(c.text);
+        EXPECT_EQ(result.isValid(), c.isValid) << c.name;
+        if (!c.isValid) {
+            ASSERT_EQ(result.diagnostics.size(), 1u) << c.name;
+            EXPECT_EQ(result.diagnostics[0].line, 1) << c.name;
+            EXPECT_NE(result.diagnostics[0].message.find("but the document is stored as"), std::string::npos);
+        }
+    }
+}
+
 TEST(WellFormedValidator, WhatTheLibraryDoesNotReadIsCheckedByTheReaderWithANote) {
     std::string deep;
     for (int i = 0; i < 1000; ++i) deep += "<e>";
