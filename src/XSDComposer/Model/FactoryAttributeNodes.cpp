@@ -14,11 +14,6 @@ using namespace XMLApiKit;
 
 namespace {
 
-std::optional<std::string> namedType(const std::optional<XSDTypeReference>& type) {
-    if (type && type->asNamed()) return *type->asNamed();
-    return std::nullopt;
-}
-
 std::optional<std::string> requiredText(bool required) {
     return required ? std::optional<std::string>("required") : std::nullopt;
 }
@@ -88,22 +83,13 @@ SchemaNodeRef SchemaNodeViewModelFactory::makeAttributeGroupNode(const XSDAttrib
 SchemaNodeRef SchemaNodeViewModelFactory::makeAttributeGroupReferenceNode(const XSDAttributeGroupReference& reference,
                                                                           const Ancestors& ancestors) {
     const std::string& ref = reference.ref;
-    auto node = makeNode(SchemaNodeKind::attributeGroup, ref, ancestors);
-    node->setReference(true);
-    node->setReferenceName(ref);
+    auto node = makeReferenceNode(SchemaNodeKind::attributeGroup, ref, ancestors);
     // A prefixed and an unprefixed reference to one group share the key.
     std::string key = "attributeGroup:" + std::string(SchemaEngine::localPart(ref));
-    if (ancestors.contains(key)) {
-        node->setChildren({makePlaceholder(ancestors)});
-        node->setChildrenLoaded(true);
-        return node;
-    }
+    if (cutsCycle(*node, key, ancestors)) return node;
     auto found = resolver_->attributeGroup(ref);
     if (!found) {
-        std::string text = "Unresolved attribute group reference '" + ref + "'";
-        node->setWarning(text);
-        warn(std::move(text));
-        node->setChildrenLoaded(true);
+        reportUnresolved(*node, "Unresolved attribute group reference '" + ref + "'");
         return node;
     }
     const auto path = ancestors.adding(std::move(key)).foreign(!declares(*found));

@@ -9,15 +9,6 @@ namespace XSDComposer {
 
 using namespace XMLApiKit;
 
-namespace {
-
-std::optional<std::string> namedType(const std::optional<XSDTypeReference>& type) {
-    if (type && type->asNamed()) return *type->asNamed();
-    return std::nullopt;
-}
-
-} // namespace
-
 SchemaNodeRef SchemaNodeViewModelFactory::makeElementNode(const XSDElement& declaration, const Ancestors& ancestors,
                                                           bool lazy) {
     const bool isReference = declaration.ref.has_value();
@@ -62,17 +53,10 @@ SchemaNodeRef SchemaNodeViewModelFactory::makeElementNode(const XSDElement& decl
         return node;
     }
     std::string key = "element:" + ref;
-    if (ancestors.contains(key)) {
-        node->setChildren({makePlaceholder(ancestors)});
-        node->setChildrenLoaded(true);
-        return node;
-    }
+    if (cutsCycle(*node, key, ancestors)) return node;
     auto found = resolver_->element(ref);
     if (!found) {
-        std::string text = "Unresolved element reference '" + ref + "'";
-        node->setWarning(text);
-        warn(std::move(text));
-        node->setChildrenLoaded(true);
+        reportUnresolved(*node, "Unresolved element reference '" + ref + "'");
         return node;
     }
     const auto path = ancestors.adding(std::move(key)).foreign(!declares(*found));

@@ -23,18 +23,9 @@ void assertMainThread() {
                "SchemaNodeViewModelFactory", "diagram nodes are built on the main thread");
 }
 
-std::optional<std::string> namedType(const std::optional<XSDTypeReference>& type) {
-    if (type && type->asNamed()) return *type->asNamed();
-    return std::nullopt;
-}
-
 // Whether a weak link names the same tree as a strong one, even once that tree is gone.
 bool sameDocument(const std::weak_ptr<XMLElement>& recorded, const XMLElementRef& current) {
     return !recorded.owner_before(current) && !current.owner_before(recorded);
-}
-
-template <class List> void append(std::vector<SchemaNodeRef>& nodes, List more) {
-    nodes.insert(nodes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
 } // namespace
@@ -207,9 +198,7 @@ void SchemaNodeViewModelFactory::loadElementChildren(SchemaNodeViewModel& node, 
     const std::string& ref = *element->ref;
     auto found = resolver_->element(ref);
     if (!found) {
-        std::string text = "Unresolved element reference '" + ref + "'";
-        node.setWarning(text);
-        warn(std::move(text));
+        reportUnresolved(node, "Unresolved element reference '" + ref + "'");
         return;
     }
     const auto content = path.foreign(!declares(*found));

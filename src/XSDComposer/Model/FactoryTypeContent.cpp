@@ -29,10 +29,6 @@ void tag(const std::vector<SchemaNodeRef>& nodes, const ScopeOrigin& origin) {
     for (const auto& node : nodes) node->setScopeOrigin(origin);
 }
 
-template <class List> void append(std::vector<SchemaNodeRef>& nodes, List more) {
-    nodes.insert(nodes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
 } // namespace
 
 SchemaNodeRef SchemaNodeViewModelFactory::makeComplexTypeNode(const XSDComplexType& type, std::string name,
@@ -248,22 +244,13 @@ std::vector<SchemaNodeRef> SchemaNodeViewModelFactory::makeParticleNodes(const s
 SchemaNodeRef SchemaNodeViewModelFactory::makeGroupReferenceNode(const XSDGroupReference& reference,
                                                                  const Ancestors& ancestors) {
     const std::string& ref = reference.ref;
-    auto node = makeNode(SchemaNodeKind::group, ref, ancestors, std::nullopt,
-                         occurrenceText(reference.minOccurs, reference.maxOccurs));
-    node->setReference(true);
-    node->setReferenceName(ref);
+    auto node = makeReferenceNode(SchemaNodeKind::group, ref, ancestors,
+                                  occurrenceText(reference.minOccurs, reference.maxOccurs));
     std::string key = "group:" + ref;
-    if (ancestors.contains(key)) {
-        node->setChildren({makePlaceholder(ancestors)});
-        node->setChildrenLoaded(true);
-        return node;
-    }
+    if (cutsCycle(*node, key, ancestors)) return node;
     auto found = resolver_->group(ref);
     if (!found) {
-        std::string text = "Unresolved group reference '" + ref + "'";
-        node->setWarning(text);
-        warn(std::move(text));
-        node->setChildrenLoaded(true);
+        reportUnresolved(*node, "Unresolved group reference '" + ref + "'");
         return node;
     }
     const auto path = ancestors.adding(std::move(key)).foreign(!declares(*found));

@@ -137,6 +137,29 @@ SchemaNodeRef SchemaNodeViewModelFactory::makePlaceholder(const Ancestors& path)
     return node;
 }
 
+SchemaNodeRef SchemaNodeViewModelFactory::makeReferenceNode(SchemaNodeKind kind, const std::string& ref,
+                                                            const Ancestors& path,
+                                                            std::optional<std::string> occurrenceText) const {
+    auto node = makeNode(kind, ref, path, std::nullopt, std::move(occurrenceText));
+    node->setReference(true);
+    node->setReferenceName(ref);
+    return node;
+}
+
+bool SchemaNodeViewModelFactory::cutsCycle(SchemaNodeViewModel& node, const std::string& key,
+                                           const Ancestors& path) const {
+    if (!path.contains(key)) return false;
+    node.setChildren({makePlaceholder(path)});
+    node.setChildrenLoaded(true);
+    return true;
+}
+
+void SchemaNodeViewModelFactory::reportUnresolved(SchemaNodeViewModel& node, std::string text) {
+    node.setWarning(text);
+    warn(std::move(text));
+    node.setChildrenLoaded(true);
+}
+
 template <class Content>
 void SchemaNodeViewModelFactory::defer(SchemaNodeViewModel& node, Content content, const Ancestors& path) const {
     auto deferred = std::make_shared<DeferredChildren>(DeferredChildren{std::move(content), path, {}});

@@ -209,7 +209,23 @@ private:
                            std::optional<std::string> typeName = std::nullopt,
                            std::optional<std::string> occurrenceText = std::nullopt) const;
     SchemaNodeRef makePlaceholder(const Ancestors& path) const;
+    // A node for a reference as written.
+    SchemaNodeRef makeReferenceNode(SchemaNodeKind kind, const std::string& ref, const Ancestors& path,
+                                    std::optional<std::string> occurrenceText = std::nullopt) const;
+    // Whether the reference's definition is already open on the path; the node then
+    // holds only the placeholder.
+    bool cutsCycle(SchemaNodeViewModel& node, const std::string& key, const Ancestors& path) const;
+    // A reference that resolves nowhere: the text goes to the node and the warnings.
+    void reportUnresolved(SchemaNodeViewModel& node, std::string text);
     void warn(std::string text) { warnings_.push_back(std::move(text)); }
+    // The type name of a named reference; nothing for an inline type or none.
+    static std::optional<std::string> namedType(const std::optional<XMLApiKit::XSDTypeReference>& type) {
+        if (type && type->asNamed()) return *type->asNamed();
+        return std::nullopt;
+    }
+    static void append(std::vector<SchemaNodeRef>& nodes, std::vector<SchemaNodeRef> more) {
+        nodes.insert(nodes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
     // Leaves the node's children for a later load.
     template <class Content> void defer(SchemaNodeViewModel& node, Content content, const Ancestors& path) const;
 

@@ -148,8 +148,7 @@ TEST(AttributeNodes, AnImportedAttributeGroupIsReadOnly) {
     const char* imported = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:o">
 <xs:attributeGroup name="common"><xs:attribute name="id"/></xs:attributeGroup>
 </xs:schema>)";
-    EditedSchema edited(primary, std::make_shared<SchemaEngine::MultiSchemaTypeResolver>(SchemaEngine::ResolvedSchemaSet{
-                                     XSDParser::parse(primary), {importedSchema("o", XSDParser::parse(imported), "urn:o")}}));
+    EditedSchema edited(primary, XSDParser::parse(imported), "urn:o");
     const auto& children = loaded(edited.factory, global(edited.factory, "complexType:T"));
     ASSERT_EQ(keysOf(children), (Keys{"attributeGroup:o:common", "attributeGroup:own"}));
     EXPECT_TRUE(children[0]->isReadOnly());

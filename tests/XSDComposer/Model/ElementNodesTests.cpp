@@ -148,8 +148,7 @@ TEST(ElementNodes, ElementsOfImportedTypesHaveReadOnlyContent) {
     const char* imported = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:o">
 <xs:complexType name="T"><xs:sequence><xs:element name="inner"/></xs:sequence></xs:complexType>
 </xs:schema>)";
-    EditedSchema edited(primary, std::make_shared<SchemaEngine::MultiSchemaTypeResolver>(SchemaEngine::ResolvedSchemaSet{
-                                     XSDParser::parse(primary), {importedSchema("o", XSDParser::parse(imported), "urn:o")}}));
+    EditedSchema edited(primary, XSDParser::parse(imported), "urn:o");
     auto e = global(edited.factory, "element:e");
     auto inner = follow(edited.factory, e, {"sequence:sequence", "element:inner"});
     ASSERT_TRUE(inner);

@@ -129,8 +129,7 @@ struct ImportedItem {
     XMLSchema imported = XSDParser::parse(importedText);
     EditedSchema edited;
     ImportedItem()
-        : edited(primaryText, std::make_shared<SchemaEngine::MultiSchemaTypeResolver>(SchemaEngine::ResolvedSchemaSet{
-                                  XSDParser::parse(primaryText), {importedSchema("o", imported, "urn:o")}})) {}
+        : edited(primaryText, imported, "urn:o") {}
 };
 
 } // namespace

@@ -49,6 +49,11 @@ struct EditedSchema {
     // With a resolver of one's own (a schema set).
     EditedSchema(std::string_view text, std::shared_ptr<const SchemaEngine::TypeResolving> setResolver)
         : EditedSchema(XMLApiKit::XMLDOMParser::parse(text), std::move(setResolver)) {}
+    // Importing one other schema for the namespace.
+    EditedSchema(std::string_view text, const XMLApiKit::XMLSchema& imported, std::string importedNamespace)
+        : EditedSchema(text, std::make_shared<SchemaEngine::MultiSchemaTypeResolver>(SchemaEngine::ResolvedSchemaSet{
+                                 XMLApiKit::XSDParser::parse(text),
+                                 {{"imported", imported, std::move(importedNamespace), std::nullopt, "imported"}}})) {}
 
 private:
     EditedSchema(XMLApiKit::XMLDocument parsed, std::shared_ptr<const SchemaEngine::TypeResolving> setResolver)
@@ -102,11 +107,6 @@ inline XSDComposer::SchemaNodeRef global(XSDComposer::SchemaNodeViewModelFactory
 
 inline std::string textOr(const std::optional<std::string>& text, std::string absent = "<absent>") {
     return text ? *text : absent;
-}
-
-inline SchemaEngine::ResolvedSchemaSet::ImportedSchema importedSchema(std::string id, XMLApiKit::XMLSchema schema,
-                                                                      std::optional<std::string> namespaceName) {
-    return {id, std::move(schema), std::move(namespaceName), std::nullopt, id};
 }
 
 } // namespace vimbo_test

@@ -145,8 +145,7 @@ TEST(GlobalDefinitions, ReferencesIntoImportsAreReadOnly) {
 <xs:element name="far"><xs:complexType><xs:sequence><xs:element name="deep"/></xs:sequence></xs:complexType></xs:element>
 <xs:group name="G"><xs:choice><xs:element name="g1"/></xs:choice></xs:group>
 </xs:schema>)";
-    EditedSchema edited(primary, std::make_shared<SchemaEngine::MultiSchemaTypeResolver>(SchemaEngine::ResolvedSchemaSet{
-                                     XSDParser::parse(primary), {importedSchema("o", XSDParser::parse(imported), "urn:o")}}));
+    EditedSchema edited(primary, XSDParser::parse(imported), "urn:o");
     auto sequence = follow(edited.factory, global(edited.factory, "element:root"), {"sequence:sequence"});
     ASSERT_TRUE(sequence);
     loadAll(edited.factory, sequence);
@@ -179,8 +178,7 @@ TEST(GlobalDefinitions, AGroupReferenceLoadedByKindKeepsItsMarks) {
 <xs:attributeGroup name="A"><xs:attribute name="a1"/></xs:attributeGroup>
 </xs:schema>)";
     const auto importedSchemaModel = XSDParser::parse(imported);
-    EditedSchema edited(primary, std::make_shared<SchemaEngine::MultiSchemaTypeResolver>(SchemaEngine::ResolvedSchemaSet{
-                                     XSDParser::parse(primary), {importedSchema("o", importedSchemaModel, "urn:o")}}));
+    EditedSchema edited(primary, importedSchemaModel, "urn:o");
     auto group = SchemaNodeViewModel::make(Platform::UUID::random(), SchemaNodeKind::group, "o:G");
     group->setReference(true);
     group->setReferenceName("o:G");

@@ -202,8 +202,7 @@ TEST(TypeContentNodes, AnImportedBaseIsReadOnlyAndUnmatched) {
     const char* imported = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:o">
 <xs:complexType name="Base"><xs:sequence><xs:element name="b"/></xs:sequence><xs:attribute name="ba"/></xs:complexType>
 </xs:schema>)";
-    EditedSchema edited(primary, std::make_shared<SchemaEngine::MultiSchemaTypeResolver>(SchemaEngine::ResolvedSchemaSet{
-                                     XSDParser::parse(primary), {importedSchema("o", XSDParser::parse(imported), "urn:o")}}));
+    EditedSchema edited(primary, XSDParser::parse(imported), "urn:o");
     const auto& children = loaded(edited.factory, global(edited.factory, "complexType:Local"));
     ASSERT_EQ(keysOf(children), (Keys{"attribute:ba", "sequence:sequence", "attribute:own"}));
     for (int i : {0, 1}) {
