@@ -7,8 +7,8 @@ namespace XSDComposer {
 Ancestors::Link::~Link() {
     // A long chain of links nobody else shares is released one link at a time instead
     // of through nested destructors.
-    auto rest = std::move(const_cast<std::shared_ptr<const Link>&>(next));
-    while (rest && rest.use_count() == 1) rest = std::move(const_cast<std::shared_ptr<const Link>&>(rest->next));
+    auto rest = std::move(next);
+    while (rest && rest.use_count() == 1) rest = std::move(rest->next);
 }
 
 Ancestors::Ancestors(std::initializer_list<std::string> keys) {

@@ -43,7 +43,8 @@ private:
         ~Link();
 
         std::string key;
-        std::shared_ptr<const Link> next;
+        // Mutable only so that the destructor can unlink a chain it releases.
+        mutable std::shared_ptr<const Link> next;
     };
 
     std::shared_ptr<const Link> head_;

@@ -1,5 +1,7 @@
 #include "FactoryTestSupport.h"
 
+#include "SchemaEngine/ResolverTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace XSDComposer;
@@ -21,6 +23,26 @@ TEST(SchemaNodeViewModelFactory, OccurrenceTexts) {
         const auto max = row.max ? XSDOccurrence::bounded(*row.max) : XSDOccurrence::unbounded();
         EXPECT_EQ(SchemaNodeViewModelFactory::occurrenceText(row.min, max), row.text) << row.min;
     }
+}
+
+TEST(Ancestors, KeysStayOnTheirOwnPath) {
+    const Ancestors root{"group:G"};
+    const auto left = root.adding("complexType:T");
+    const auto right = root.adding("element:e").foreign();
+    EXPECT_TRUE(left.contains("group:G") && left.contains("complexType:T"));
+    EXPECT_FALSE(root.contains("complexType:T")) << "the caller does not see its callee's key";
+    EXPECT_FALSE(right.contains("complexType:T")) << "nor does a sibling";
+    EXPECT_EQ(right.keys(), (std::set<std::string>{"group:G", "element:e"}));
+    EXPECT_FALSE(left.isForeign());
+    EXPECT_TRUE(right.isForeign());
+    EXPECT_TRUE(right.adding("x").foreign(false).isForeign()) << "a foreign path stays foreign";
+
+    // A chain as long as a hostile derivation chain is released without a deep stack.
+    vimbo_test::runWithStack(64 * 1024, [] {
+        Ancestors path;
+        for (int i = 0; i < 1'000'000; ++i) path = path.adding("k");
+        EXPECT_TRUE(path.contains("k"));
+    });
 }
 
 TEST(SchemaNodeViewModelFactory, WrappersComeFromTheOpeningTagOffset) {
