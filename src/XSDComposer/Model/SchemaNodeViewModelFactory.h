@@ -34,7 +34,9 @@ struct DeferredChildren;
 // out (a group used twice at each of many levels) costs only the levels someone
 // opens. The tree a node's loads produce is the one a whole build would make: cycles
 // are cut by the "..." placeholder where a definition already open on the path comes
-// again, keyed as "element:ref", "complexType:T", "group:ref" and so on.
+// again, keyed as "element:ref", "complexType:T", "group:ref" and so on. Only the
+// warning an element declaration shows is narrower: the last problem met while its
+// own children were built, not one from deeper levels that are not built yet.
 //
 // Records found through the resolver that the factory's own schema does not declare
 // (an imported or included definition) are foreign: the nodes built for and below
