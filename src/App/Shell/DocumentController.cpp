@@ -1,6 +1,9 @@
 #include "App/Shell/DocumentController.h"
 
 #include "App/State/StoredPaths.h"
+#include "App/Window/XMLVimboDocument.h"
+
+#include "Platform/FileIO.h"
 
 #include "Platform/Paths.h"
 
@@ -9,6 +12,28 @@
 namespace App {
 
 DocumentController::DocumentController(Platform::UserDefaults& defaults) : defaults_(defaults) {}
+
+void DocumentController::openDocument(const std::filesystem::path& url) {
+    if (auto open = document(url)) {
+        open->showWindows();
+        return;
+    }
+    auto file = std::make_shared<XMLVimboDocument>();
+    file->setFileURL(Platform::standardizedPath(url));
+    file->read(Platform::readFile(url));
+    file->setAppState(appState_);
+    addDocument(file);
+    noteNewRecentDocumentURL(*file->fileURL());
+    file->makeWindowControllers();
+    file->showWindows();
+}
+
+std::shared_ptr<XMLVimboDocument> DocumentController::document(const std::filesystem::path& url) const {
+    std::filesystem::path wanted = Platform::standardizedPath(url);
+    for (const auto& open : documents_)
+        if (open->fileURL() && Platform::standardizedPath(*open->fileURL()) == wanted) return open;
+    return nullptr;
+}
 
 void DocumentController::addDocument(std::shared_ptr<XMLVimboDocument> document) {
     if (std::find(documents_.begin(), documents_.end(), document) != documents_.end()) return;

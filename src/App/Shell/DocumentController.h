@@ -9,6 +9,7 @@
 
 namespace App {
 
+class AppState;
 class XMLVimboDocument;
 
 // The application's document controller: it holds the file objects of the open
@@ -23,6 +24,19 @@ public:
 
     explicit DocumentController(Platform::UserDefaults& defaults);
     virtual ~DocumentController() = default;
+
+    // The application state that the file objects this controller makes belong to.
+    AppState* appState() const { return appState_; }
+    void setAppState(AppState* state) { appState_ = state; }
+
+    // Shows the file's document, opening it first unless it is open already: a new
+    // file object reads the file and makes its tab and window, which is then shown.
+    // Read and decoding failures are passed on (Platform::FileError,
+    // DocumentEngine::DocumentStoreError) and nothing is kept.
+    virtual void openDocument(const std::filesystem::path& url);
+    // The open file object of the file, however its path is spelled; none when it is
+    // not open.
+    std::shared_ptr<XMLVimboDocument> document(const std::filesystem::path& url) const;
 
     // In the order added.
     const std::vector<std::shared_ptr<XMLVimboDocument>>& documents() const { return documents_; }
@@ -41,6 +55,7 @@ private:
     void storeRecentDocuments(const std::vector<std::filesystem::path>& urls);
 
     Platform::UserDefaults& defaults_;
+    AppState* appState_ = nullptr;
     std::vector<std::shared_ptr<XMLVimboDocument>> documents_;
 };
 

@@ -148,6 +148,9 @@ public:
 
     DocumentController& documentController() const { return *documentController_; }
     UserPrompts& prompts() const { return *prompts_; }
+    Platform::Sandbox& sandbox() const { return sandbox_; }
+    // A line on the console, which the environment may collect instead.
+    void log(std::string_view line) const;
     Platform::UserDefaults& userDefaults() const { return defaults_; }
     DocumentWindows* documentWindows() const { return documentWindows_.get(); }
     void setDocumentWindows(std::shared_ptr<DocumentWindows> windows) { documentWindows_ = std::move(windows); }
@@ -320,6 +323,9 @@ public:
     // an active tab or file object nothing happens; a failed write is passed on.
     void saveActiveDocument(const Path& url);
     void refreshWindowTitles(XMLVimboDocument& document);
+    // Tells the user that the file could not be opened: "Cannot Open File", with the
+    // file's name and why.
+    void alertCannotOpenFile(const Path& url, std::string_view reason);
 
     // The text with its XML declaration naming `encodingName`: the leading
     // declaration's encoding replaced, or added after its version, or a new
@@ -431,7 +437,6 @@ private:
         emit(this->*changed)();
     }
     void pushEditorSetting(const std::function<void(XMLEditor::EditorConfiguration&)>& change);
-    void log(std::string_view line) const;
 
     // The steps the three tab-making operations share.
     std::shared_ptr<DocumentTab> makeTab(const std::shared_ptr<XMLVimboDocument>& file);

@@ -114,6 +114,15 @@ void AppState::refreshWindowTitles(XMLVimboDocument& file) {
     if (documentWindows_) documentWindows_->refreshWindowTitles(file);
 }
 
+void AppState::alertCannotOpenFile(const Path& url, std::string_view reason) {
+    UserPrompts::Alert alert;
+    alert.style = UserPrompts::Alert::Style::warning;
+    alert.messageText = QStringLiteral("Cannot Open File");
+    alert.informativeText = QString::fromStdString(url.filename().string()) + QStringLiteral(": ") +
+                            QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()));
+    prompts_->runAlert(alert);
+}
+
 void AppState::loadSchemas(const std::shared_ptr<DocumentTab>&) {}
 
 void AppState::requestWorkspaceAccessIfNeeded(const std::shared_ptr<DocumentTab>&) {}

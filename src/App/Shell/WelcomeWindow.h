@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+#include <filesystem>
+#include <vector>
+
+namespace App {
+
+// The window shown while no document is open: titled "Welcome to XML Vimbo", 800 by
+// 850, centred, not resizable. Closing it hides it, so showing it again brings back
+// the same window. Files dropped on it are handed on to be opened.
+class WelcomeWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int contentWidth = 800;
+    static constexpr int contentHeight = 850;
+
+    explicit WelcomeWindow(QWidget* parent = nullptr);
+
+signals:
+    // The user closed the window.
+    void closed();
+    void filesDropped(const std::vector<std::filesystem::path>& files);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+} // namespace App

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QStackedWidget;
+
+namespace XMLEditor {
+class ObservingEditorStatusBar;
+}
+
+namespace App {
+
+class AppState;
+class DocumentSheets;
+class DocumentTab;
+class DraggableDivider;
+class PersistentEditorContainer;
+
+// The content of one document window: the navigator on the left (while the
+// application shows it), then a column of the mode pane over the tab's console (while
+// the tab shows it), each with the divider that resizes it. The mode pane shows, by
+// the tab's view mode, the source stack (breadcrumb bar, the tab's editor, status
+// bar), the composer (once the tab has a composer state; until then the source stack)
+// or the HTML preview. The view also presents the application's sheets while its tab
+// is the active one.
+//
+// Every size and visibility is read from the application state (the navigator's, one
+// for all windows) or the tab (the console's), and the view follows their changes; it
+// keeps none of its own. The navigator, breadcrumb bar, composer, preview and console
+// are placeholders of their size until their own views exist.
+class DocumentWindowView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int minimumWidth = 700;
+    static constexpr int minimumHeight = 450;
+    static constexpr int barHeight = 24;
+
+    DocumentWindowView(AppState& appState, std::shared_ptr<DocumentTab> tab, QWidget* parent = nullptr);
+    ~DocumentWindowView() override;
+
+    AppState& appState() const { return appState_; }
+    const std::shared_ptr<DocumentTab>& tab() const { return tab_; }
+    // Whether this window's tab is the application's active tab.
+    bool isActiveTab() const;
+    DocumentSheets& sheets() const { return *sheets_; }
+    PersistentEditorContainer* editorContainer() const { return editorContainer_; }
+
+private:
+    void buildSourceStack();
+    // Applies the model's sizes, visibilities and mode.
+    void refreshLayout();
+
+    AppState& appState_;
+    std::shared_ptr<DocumentTab> tab_;
+    DocumentSheets* sheets_;
+    QWidget* navigator_;
+    DraggableDivider* navigatorDivider_;
+    QStackedWidget* modePane_;
+    QWidget* sourceStack_;
+    PersistentEditorContainer* editorContainer_ = nullptr;
+    QWidget* composerPane_;
+    QWidget* previewPane_;
+    DraggableDivider* consoleDivider_;
+    QWidget* console_;
+};
+
+} // namespace App
