@@ -37,6 +37,7 @@ public:
     // Answers in order; a panel with no answer left is cancelled, an alert answered
     // with its first button.
     std::deque<std::optional<std::filesystem::path>> folderAnswers;
+    std::deque<std::optional<std::filesystem::path>> saveAnswers;
     std::deque<int> alertAnswers;
 
     std::vector<FolderPanel> folderPanels;
@@ -52,7 +53,10 @@ public:
     }
     std::optional<std::filesystem::path> chooseSaveLocation(const SavePanel& panel) override {
         savePanels.push_back(panel);
-        return std::nullopt;
+        if (saveAnswers.empty()) return std::nullopt;
+        auto answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
     }
     int runAlert(const Alert& alert) override {
         alerts.push_back(alert);

@@ -62,6 +62,12 @@ void DocumentTab::syncEditorToDocument() {
     // A large document's editor keeps its text in the view until asked for it.
     if (editorState_->configuration().isLargeDocument && editorViewController_) editorViewController_->syncTextToState();
     std::string text = editorState_->text().toStdString();
+    // A byte-order mark the file began with stays the document's: the editor never
+    // holds one (Qt drops it from the UTF-8 it reads), and without it a UTF-8 file
+    // would be saved without its mark.
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (document_->text().starts_with(byteOrderMark) && !text.starts_with(byteOrderMark))
+        text.insert(0, byteOrderMark);
     if (text != document_->text()) document_->setText(std::move(text));
     setSyncing(false);
 }

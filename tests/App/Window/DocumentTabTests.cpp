@@ -166,3 +166,24 @@ TEST(DocumentTabTests, InLargeDocumentModeTheTextTypedLastReachesTheDocument) {
     tab.syncEditorToDocument();
     EXPECT_EQ(document->text(), "<a>typed</a>");
 }
+
+// The editor never holds a byte-order mark; the document keeps the one its file began
+// with, so that a save writes it again.
+TEST(DocumentTabTests, TheDocumentKeepsItsFilesByteOrderMarkAcrossEdits) {
+    auto document = makeDocument("\xEF\xBB\xBF<a/>");
+    DocumentTab tab(document);
+    EXPECT_EQ(tab.editorState().text(), QStringLiteral("<a/>"));
+    tab.syncEditorToDocument();
+    EXPECT_FALSE(document->isDirty());
+    EXPECT_EQ(document->text(), "\xEF\xBB\xBF<a/>");
+
+    tab.editorState().setText(QStringLiteral("<b/>"));
+    tab.syncEditorToDocument();
+    EXPECT_EQ(document->text(), "\xEF\xBB\xBF<b/>");
+    // A document without one gets none.
+    auto plain = makeDocument("<a/>");
+    DocumentTab plainTab(plain);
+    plainTab.editorState().setText(QStringLiteral("<b/>"));
+    plainTab.syncEditorToDocument();
+    EXPECT_EQ(plain->text(), "<b/>");
+}

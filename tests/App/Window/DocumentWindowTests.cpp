@@ -1,0 +1,338 @@
+// The tabbed document window: tab selection and the active tab, Control-Tab from
+// the editor, titles, the layout of navigator, mode pane and console with their
+// dividers, the one editor a tab keeps, and the sheets.
+#include "App/Support/AppHarness.h"
+
+#include "App/Window/DocumentSheets.h"
+#include "App/Window/DocumentTab.h"
+#include "App/Window/DocumentWindowView.h"
+#include "App/Window/DraggableDivider.h"
+#include "App/Window/PersistentEditorContainer.h"
+#include "App/Window/XMLVimboDocument.h"
+#include "App/Window/XMLVimboWindow.h"
+#include "App/Window/XMLVimboWindowController.h"
+
+#include "XSDComposer/State/ComposerState.h"
+
+#include "XMLEditor/EditorViewController.h"
+#include "XMLEditor/XMLTextView.h"
+
+#include <QKeyEvent>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace app_test;
+using Path = std::filesystem::path;
+using App::DraggableDivider;
+
+namespace {
+
+const char* const sample = "<catalog>\n  <item/>\n</catalog>\n";
+
+// Three documents open, the last one selected.
+void launchWithThree(AppHarness& app) {
+    app.launch({app.write("a.xml", sample), app.write("b.xml", sample), app.write("c.xml", sample)});
+}
+
+// Drags from the middle of the divider's grip by `distance`, in moves of at most
+// 40 points, as a hand does.
+void drag(QWidget* grip, QPoint distance) {
+    QPoint start = grip->rect().center();
+    QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, start);
+    int steps = std::max(1, std::max(std::abs(distance.x()), std::abs(distance.y())) / 40);
+    for (int step = 1; step <= steps; ++step) QTest::mouseMove(grip, start + distance * step / steps);
+    QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, start + distance);
+    AppHarness::settle();
+}
+
+// Counts the Tab keys a view receives.
+class TabKeySpy : public QObject {
+public:
+    int received = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) ++received;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(DocumentWindowTests, ControlTabSwitchesTabsFromTheEditorAndTypesNothing) {
+    AppHarness app;
+    launchWithThree(app);
+    app.focusEditor();
+    QString before = app.editorText();
+    TabKeySpy spy;
+    for (int index = 0; index < app.tabs().count(); ++index)
+        app.window().controllerAt(index)->tab()->editorViewController()->textView()->installEventFilter(&spy);
+
+    app.press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(app.tabs().currentIndex(), 0); // from the last around to the first
+    EXPECT_EQ(app.state().activeTab(), app.state().tabs()[0]);
+    app.press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(app.tabs().currentIndex(), 1);
+    app.press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(app.tabs().currentIndex(), 0);
+    app.press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(app.tabs().currentIndex(), 2);
+    // No editor saw the keys.
+    EXPECT_EQ(spy.received, 0);
+    EXPECT_EQ(app.editorText(), before);
+    for (auto* file : {app.state().tabs()[0].get(), app.state().tabs()[1].get(), app.state().tabs()[2].get()})
+        EXPECT_FALSE(file->nsDocument()->isDocumentEdited());
+
+    // Tab alone still reaches the editor.
+    app.focusEditor();
+    app.press(Qt::Key_Tab);
+    EXPECT_EQ(app.tabs().currentIndex(), 2);
+    EXPECT_EQ(spy.received, 1);
+    EXPECT_NE(app.editorText(), before);
+}
+
+TEST(DocumentWindowTests, ClickingATabMakesItsDocumentTheActiveTabAndTheTitleFollows) {
+    AppHarness app;
+    launchWithThree(app);
+    QTabBar* bar = app.tabs().tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+    EXPECT_EQ(app.state().activeTab(), app.state().tabs()[0]);
+    EXPECT_EQ(app.window().windowTitle(), QStringLiteral("a.xml[*]"));
+    EXPECT_EQ(app.window().windowFilePath(), QString::fromStdString((app.scratch / "a.xml").string()));
+    // And the other way: activating a document selects its tab.
+    app.state().setActiveTabID(app.state().tabs()[1]->id());
+    EXPECT_EQ(app.tabs().currentIndex(), 1);
+    EXPECT_EQ(app.window().windowTitle(), QStringLiteral("b.xml[*]"));
+}
+
+TEST(DocumentWindowTests, TheWindowIsNeverSmallerThanItsLayout) {
+    AppHarness app;
+    app.launch({app.write("a.xml", sample)});
+    app.window().resize(300, 200);
+    AppHarness::settle();
+    EXPECT_GE(app.currentWindow()->width(), App::DocumentWindowView::minimumWidth);
+    EXPECT_GE(app.currentWindow()->height(), App::DocumentWindowView::minimumHeight);
+}
+
+// Switching modes shows another pane and never makes a second editor: the text,
+// caret and undo history are the same editor's.
+TEST(DocumentWindowTests, SourceToHTMLAndBackKeepsTheSameEditorAndItsUndoHistory) {
+    AppHarness app;
+    app.launch({app.write("a.xml", sample)});
+    auto tab = app.state().activeTab();
+    XMLEditor::EditorViewController* editor = tab->editorViewController();
+    ASSERT_NE(editor, nullptr);
+    auto* modes = app.find<QStackedWidget>(QStringLiteral("modePane"));
+    EXPECT_EQ(modes->currentWidget()->objectName(), QStringLiteral("sourceStack"));
+    app.focusEditor();
+    app.type(QStringLiteral("z"));
+    QString typed = app.editorText();
+
+    tab->setViewMode(App::ViewMode::html);
+    EXPECT_EQ(modes->currentWidget()->objectName(), QStringLiteral("webPreview"));
+    EXPECT_FALSE(app.find(QStringLiteral("breadcrumbBar"))->isVisible());
+    EXPECT_FALSE(app.find(QStringLiteral("editorStatusBar"))->isVisible());
+    tab->setViewMode(App::ViewMode::source);
+    EXPECT_EQ(modes->currentWidget()->objectName(), QStringLiteral("sourceStack"));
+    EXPECT_EQ(tab->editorViewController(), editor);
+    EXPECT_EQ(app.editorController(), editor);
+    EXPECT_EQ(app.editorText(), typed);
+
+    app.focusEditor();
+    app.press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(app.editorText(), QString::fromUtf8(sample));
+}
+
+TEST(DocumentWindowTests, TheComposerPaneWaitsForAComposerState) {
+    AppHarness app;
+    app.launch({app.write("a.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>")});
+    auto tab = app.state().activeTab();
+    auto* modes = app.find<QStackedWidget>(QStringLiteral("modePane"));
+    tab->setViewMode(App::ViewMode::composer);
+    EXPECT_EQ(modes->currentWidget()->objectName(), QStringLiteral("sourceStack"));
+    EXPECT_TRUE(app.find(QStringLiteral("breadcrumbBar"))->isVisible());
+    EXPECT_TRUE(app.find(QStringLiteral("editorStatusBar"))->isVisible());
+    tab->setComposerState(std::make_unique<XSDComposer::ComposerState>());
+    EXPECT_EQ(modes->currentWidget()->objectName(), QStringLiteral("composerView"));
+}
+
+TEST(DocumentWindowTests, NavigatorAndConsoleTakeSpaceOnlyWhileShown) {
+    AppHarness app;
+    app.launch({app.write("a.xml", sample), app.write("b.xml", sample)});
+    QWidget* navigator = app.find(QStringLiteral("navigatorPanel"));
+    QWidget* console = app.find(QStringLiteral("consolePanel"));
+    auto* modes = app.find(QStringLiteral("modePane"));
+    EXPECT_FALSE(navigator->isVisible());
+    EXPECT_FALSE(app.find(QStringLiteral("navigatorDivider"))->isVisible());
+    EXPECT_FALSE(console->isVisible());
+    EXPECT_FALSE(app.find(QStringLiteral("consoleDivider"))->isVisible());
+    EXPECT_EQ(modes->width(), app.currentWindow()->width());
+    EXPECT_EQ(modes->height(), app.currentWindow()->height());
+
+    app.state().setNavigatorVisible(true);
+    app.state().activeTab()->setConsoleVisible(true);
+    AppHarness::settle();
+    EXPECT_EQ(navigator->width(), 220);
+    EXPECT_EQ(console->height(), 180);
+    EXPECT_EQ(modes->width(), app.currentWindow()->width() - 220 - 1);
+    EXPECT_EQ(modes->height(), app.currentWindow()->height() - 180 - 1);
+    // The divider's grip reaches three points beyond its line on each side.
+    QWidget* grip = app.find(QStringLiteral("navigatorDividerGrip"));
+    ASSERT_NE(grip, nullptr);
+    EXPECT_TRUE(grip->isVisible());
+    EXPECT_EQ(grip->geometry(), QRect(220 - 3, -3, 1 + 6, app.currentWindow()->height() + 6));
+    AppHarness::picture(app.window(), "window-navigator-console.png");
+
+    // The navigator is one for all windows; the console is each tab's own.
+    app.tabs().setCurrentIndex(0);
+    AppHarness::settle();
+    EXPECT_TRUE(app.find(QStringLiteral("navigatorPanel"))->isVisible());
+    EXPECT_FALSE(app.find(QStringLiteral("consolePanel"))->isVisible());
+}
+
+TEST(DocumentWindowTests, DividersFollowTheDragWithinTheirLimits) {
+    AppHarness app;
+    app.launch({app.write("a.xml", sample)});
+    app.window().resize(1400, 900);
+    app.state().setNavigatorVisible(true);
+    auto tab = app.state().activeTab();
+    tab->setConsoleVisible(true);
+    AppHarness::settle();
+    QWidget* navigatorGrip = app.find(QStringLiteral("navigatorDividerGrip"));
+    QWidget* consoleGrip = app.find(QStringLiteral("consoleDividerGrip"));
+
+    drag(navigatorGrip, {60, 0});
+    EXPECT_EQ(app.state().navigatorWidth(), 280);
+    EXPECT_EQ(app.find(QStringLiteral("navigatorPanel"))->width(), 280);
+    drag(navigatorGrip, {600, 0});
+    EXPECT_EQ(app.state().navigatorWidth(), 400);
+    drag(navigatorGrip, {-600, 0});
+    EXPECT_EQ(app.state().navigatorWidth(), 150);
+
+    drag(consoleGrip, {0, -50}); // up: taller
+    EXPECT_EQ(tab->consoleHeight(), 230);
+    EXPECT_EQ(app.find(QStringLiteral("consolePanel"))->height(), 230);
+    drag(consoleGrip, {0, -700});
+    EXPECT_EQ(tab->consoleHeight(), 500);
+    drag(consoleGrip, {0, 700});
+    EXPECT_EQ(tab->consoleHeight(), 80);
+
+    // A size written elsewhere is used as written.
+    app.state().setNavigatorWidth(100);
+    AppHarness::settle();
+    EXPECT_EQ(app.find(QStringLiteral("navigatorPanel"))->width(), 100);
+}
+
+TEST(DocumentWindowTests, DividersClampAtTheirBounds) {
+    struct Case {
+        DraggableDivider::Kind kind;
+        double value;
+        double expected;
+    };
+    const Case cases[] = {
+        {DraggableDivider::Kind::navigatorWidth, 149, 150}, {DraggableDivider::Kind::navigatorWidth, 150, 150},
+        {DraggableDivider::Kind::navigatorWidth, 260, 260}, {DraggableDivider::Kind::navigatorWidth, 401, 400},
+        {DraggableDivider::Kind::consoleHeight, -20, 80},   {DraggableDivider::Kind::consoleHeight, 80.5, 80.5},
+        {DraggableDivider::Kind::consoleHeight, 500, 500},  {DraggableDivider::Kind::consoleHeight, 1e9, 500},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(DraggableDivider::clamped(entry.value, DraggableDivider::bounds(entry.kind)), entry.expected)
+            << entry.value;
+}
+
+// A tab has one editor for its life; a newer container takes its view, and a
+// container that goes leaves the view to the tab.
+TEST(DocumentWindowTests, ContainersShareTheTabsOneEditorAndReapplyOnlyAChangedTheme) {
+    AppHarness app;
+    app.launch({app.write("a.xml", sample)});
+    auto tab = app.state().activeTab();
+    App::PersistentEditorContainer* shown = app.currentWindow()->editorContainer();
+    XMLEditor::EditorViewController* editor = tab->editorViewController();
+    EXPECT_FALSE(shown->updateEditor());
+    EXPECT_FALSE(shown->updateEditor());
+
+    {
+        App::PersistentEditorContainer second(*tab, app.state().theme());
+        EXPECT_EQ(second.currentEditor(), editor);
+        EXPECT_EQ(editor->view()->parentWidget(), &second);
+        // The first asks again: it keeps its record and takes nothing back.
+        EXPECT_FALSE(shown->updateEditor());
+        EXPECT_EQ(editor->view()->parentWidget(), &second);
+    }
+    EXPECT_EQ(tab->editorViewController(), editor);
+    EXPECT_NE(editor->textView(), nullptr);
+    shown->install(*editor);
+    EXPECT_EQ(editor->view()->parentWidget(), shown);
+
+    app.state().theme().setSyntaxColorScheme(SharedUI::SyntaxColorScheme::monokai());
+    EXPECT_EQ(editor->appliedColorScheme(), SharedUI::SyntaxColorScheme::monokai());
+    EXPECT_FALSE(shown->updateEditor());
+}
+
+TEST(DocumentWindowTests, ASheetShowsOnlyInTheActiveTabsWindowAndClosingItClearsItsFlag) {
+    AppHarness app;
+    launchWithThree(app);
+    auto windowOf = [&](int index) { return app.window().controllerAt(index)->window(); };
+    app.state().setTransformSheetPresented(true);
+    AppHarness::settle();
+    using Sheet = App::DocumentSheets::Sheet;
+    EXPECT_EQ(windowOf(0)->sheets().presented(Sheet::transform), nullptr);
+    EXPECT_EQ(windowOf(1)->sheets().presented(Sheet::transform), nullptr);
+    QDialog* sheet = windowOf(2)->sheets().presented(Sheet::transform);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->objectName(), QStringLiteral("transformSheet"));
+    AppHarness::picture(*sheet, "sheet-placeholder.png");
+
+    // Another tab becomes active: the request moves with it.
+    app.state().setActiveTabID(app.state().tabs()[0]->id());
+    AppHarness::settle();
+    EXPECT_EQ(windowOf(2)->sheets().presented(Sheet::transform), nullptr);
+    sheet = windowOf(0)->sheets().presented(Sheet::transform);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(app.state().isTransformSheetPresented());
+
+    sheet->reject();
+    AppHarness::settle();
+    EXPECT_FALSE(app.state().isTransformSheetPresented());
+    EXPECT_EQ(windowOf(0)->sheets().presented(Sheet::transform), nullptr);
+
+    // The assignment sheet needs the assignment it edits.
+    app.state().setSchemaLocationSheetPresented(true);
+    AppHarness::settle();
+    EXPECT_EQ(windowOf(0)->sheets().presented(Sheet::schemaLocation), nullptr);
+}
+
+TEST(DocumentWindowTests, TheNewProjectSheetCreatesThePendingProjectAfterItCloses) {
+    AppHarness app;
+    app.launch({app.write("a.xml", sample)});
+    using Sheet = App::DocumentSheets::Sheet;
+    auto& sheets = app.currentWindow()->sheets();
+
+    // Cancelled: nothing pending, nothing made.
+    app.state().setNewProjectSheetPresented(true);
+    AppHarness::settle();
+    ASSERT_NE(sheets.presented(Sheet::newProject), nullptr);
+    sheets.presented(Sheet::newProject)->reject();
+    AppHarness::settle();
+    EXPECT_TRUE(app.prompts->folderPanels.empty());
+
+    // Chosen: the project is created on a later turn, named "Untitled" without a name.
+    app.state().setNewProjectSheetPresented(true);
+    AppHarness::settle();
+    app.state().setPendingProjectTemplate(App::NewProjectTemplate::empty);
+    sheets.presented(Sheet::newProject)->accept();
+    EXPECT_FALSE(app.state().pendingProjectTemplate().has_value());
+    EXPECT_FALSE(app.state().pendingProjectName().has_value());
+    EXPECT_TRUE(app.prompts->folderPanels.empty());
+    EXPECT_TRUE(AppHarness::waitFor([&] { return !app.prompts->folderPanels.empty(); }));
+    EXPECT_EQ(app.prompts->folderPanels.front().prompt, QStringLiteral("Create Project Here"));
+}
