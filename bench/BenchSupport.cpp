@@ -18,6 +18,8 @@ std::vector<Command>& registry() {
     return commands;
 }
 
+} // namespace
+
 // Reads a "Vm…:   123 kB" line of /proc/self/status, in bytes.
 std::size_t statusBytes(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -29,7 +31,6 @@ std::size_t statusBytes(const char* field) {
     }
     return 0;
 }
-} // namespace
 
 Registration::Registration(Command command) { registry().push_back(command); }
 const std::vector<Command>& commands() { return registry(); }

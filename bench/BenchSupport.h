@@ -44,6 +44,9 @@ Measurement measureInChild(const std::function<double()>& work, int runs = 3);
 void printAgainstLibxml2(const char* ourName, const char* action, const Measurement& ours,
                          const Measurement& libxml2);
 
+// A "Vm…" line of /proc/self/status ("VmRSS", "VmHWM"), in bytes.
+std::size_t statusBytes(const char* field);
+
 double millisecondsSince(std::chrono::steady_clock::time_point start);
 std::string formatMegabytes(std::size_t bytes);
 

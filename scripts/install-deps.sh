@@ -32,6 +32,7 @@ packages=(
   bubblewrap
   xvfb
   xauth
+  x11-utils
   libxml2-utils
   xsltproc
 )

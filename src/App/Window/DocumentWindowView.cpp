@@ -83,7 +83,11 @@ DocumentWindowView::DocumentWindowView(AppState& appState, std::shared_ptr<Docum
     sheets_->refresh();
 }
 
-DocumentWindowView::~DocumentWindowView() = default;
+// The parts go while the tab they show is still here; the tab may go with this view.
+DocumentWindowView::~DocumentWindowView() {
+    delete sheets_;
+    delete editorContainer_;
+}
 
 void DocumentWindowView::buildSourceStack() {
     sourceStack_ = new QWidget(modePane_);

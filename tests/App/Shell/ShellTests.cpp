@@ -1,7 +1,11 @@
-// The application's main queue and its document controller.
+// The application's main queue, its document controller and its desktop entry.
 #include "App/Shell/DocumentController.h"
 #include "App/Shell/QtMainQueue.h"
 #include "App/Window/XMLVimboDocument.h"
+
+#include "DocumentEngine/FileType.h"
+
+#include "Platform/FileIO.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -10,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
+#include <sstream>
 #include <thread>
 
 TEST(ShellTests, WorkPostedFromAnyThreadRunsOnTheMainThreadInALaterTurn) {
@@ -40,4 +46,22 @@ TEST(ShellTests, TheDocumentControllerHoldsEachFileObjectOnce) {
     EXPECT_EQ(controller.documents().size(), 1u);
     controller.removeDocument(*file);
     EXPECT_TRUE(controller.documents().empty());
+}
+
+// The desktop offers the program for exactly the document kinds it knows.
+TEST(ShellTests, TheDesktopEntryDeclaresTheTypesOfTheFileTypeTable) {
+    std::string entry = Platform::readTextFile(std::filesystem::path(VIMBO_RESOURCES) / "xml-vimbo.desktop");
+    std::set<std::string> declared;
+    std::istringstream lines(entry);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("MimeType=")) continue;
+        std::istringstream types(line.substr(9));
+        for (std::string type; std::getline(types, type, ';');)
+            if (!type.empty()) declared.insert(type);
+    }
+    std::set<std::string> known;
+    for (DocumentEngine::FileType type : DocumentEngine::FileType::allCases()) known.insert(type.utType().mimeType);
+    EXPECT_EQ(declared, known);
+    EXPECT_NE(entry.find("\nExec=xml-vimbo %F\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nIcon=xml-vimbo\n"), std::string::npos);
 }
