@@ -9,6 +9,8 @@
 #include "App/Window/XMLVimboDocument.h"
 #include "App/Window/XMLVimboWindow.h"
 
+#include "ProjectEngine/ProjectSerializer.h"
+
 #include "XMLEditor/XMLTextView.h"
 
 #include "Platform/FileIO.h"
@@ -101,6 +103,10 @@ TEST(ApplicationTests, AStartWithoutFilesWhileRunningBringsAWindowForward) {
 
     app.launch();
     app.welcomeWindow()->hide();
+    app.delegate().closeWelcomeWindow();
+    app.delegate().closeWelcomeWindow();
+    EXPECT_EQ(app.welcomeWindow(), nullptr);
+    EXPECT_TRUE(app.isRunning());
     app.delegate().applicationShouldHandleReopen();
     ASSERT_NE(app.welcomeWindow(), nullptr);
     EXPECT_TRUE(app.welcomeWindow()->isVisible());
@@ -316,4 +322,27 @@ TEST(ApplicationTests, ClosingTabsAsksToSaveAndTheLastOneLeavesTheWelcomeWindow)
     ASSERT_NE(app.welcomeWindow(), nullptr);
     EXPECT_TRUE(app.welcomeWindow()->isVisible());
     EXPECT_TRUE(app.isRunning());
+}
+
+TEST(ApplicationTests, AProjectOpenAtQuitIsOpenAgainAndOneThatIsGoneIsForgottenQuietly) {
+    AppHarness app;
+    ProjectEngine::Project project(Platform::UUID::random(), "P", {}, {}, {});
+    project.addFile("doc.xml");
+    app.write("project/P.zvp", ProjectEngine::ProjectSerializer::serialize(project));
+    app.write("project/doc.xml", sample);
+    app.launch();
+    app.state().loadProject(app.scratch / "project");
+    ASSERT_EQ(app.state().projectFileURL(), app.scratch / "project/P.zvp");
+    ASSERT_TRUE(app.quit());
+    EXPECT_EQ(app.defaults->boolean("hadOpenProject"), true);
+
+    app.launch();
+    EXPECT_EQ(app.state().projectFileURL(), app.scratch / "project/P.zvp");
+    ASSERT_TRUE(app.quit());
+
+    std::filesystem::remove_all(app.scratch / "project");
+    app.launch();
+    EXPECT_FALSE(app.state().projectFileURL().has_value());
+    EXPECT_TRUE(app.prompts->alerts.empty());
+    EXPECT_NE(app.welcomeWindow(), nullptr);
 }
