@@ -136,7 +136,7 @@ TEST(ApplicationTests, FilesThatCannotBeOpenedAreReportedWithoutHangingOrLeaving
         {folder, "folder"},
         {app.write("latin.xml", "<a>caf\xE9</a>"), "not valid UTF-8"},
         {app.write("odd.xml", std::string("\xFE\xFF\xD8\x00\x00\x41", 6)), "not valid UTF-16"},
-        {app.write("declared.xml", "<?xml version=\"1.0\" encoding=\"x-unknown\"?>\n<a>\xFF</a>"), "not valid UTF-8"},
+        {app.write("declared.xml", "<?xml version=\"1.0\" encoding=\"x-unknown\"?>\n<a/>"), "cannot be read"},
         {app.scratch / "missing.xml", "No such file"},
         {"/dev/null", "device"},
     };

@@ -167,9 +167,10 @@ TEST(XMLVimboDocumentTests, ReadingKeepsTheDocumentWhenTheBytesAreNotText) {
     EXPECT_THROW(file.read("<a>\xC3\x28</a>"), DocumentEngine::DocumentStoreError);
     EXPECT_EQ(file.document()->text(), "<a>first</a>");
     EXPECT_EQ(file.document()->encoding(), Platform::TextEncoding::utf8);
-    // A declared encoding outside the ten is read as UTF-8.
-    file.read("<?xml version=\"1.0\" encoding=\"KOI8-R\"?><a>\xC3\xA9</a>");
-    EXPECT_EQ(file.document()->encoding(), Platform::TextEncoding::utf8);
+    // A declared encoding outside the ten is refused, not guessed.
+    EXPECT_THROW(file.read("<?xml version=\"1.0\" encoding=\"KOI8-R\"?><a>\xC3\xA9</a>"),
+                 DocumentEngine::DocumentStoreError);
+    EXPECT_EQ(file.document()->text(), "<a>first</a>");
     EXPECT_EQ(file.displayName(), "Untitled.xml");
 }
 
