@@ -100,6 +100,22 @@ public:
     }
 };
 
+// The model's environment over a test's own settings, sandbox, theme, dialogs, cache
+// folder and log.
+inline App::AppState::Environment testEnvironment(Platform::UserDefaults& defaults, Platform::Sandbox& sandbox,
+                                                  SharedUI::AppTheme& theme, std::shared_ptr<RecordingPrompts> prompts,
+                                                  const std::filesystem::path& cacheFolder,
+                                                  std::vector<std::string>& logLines) {
+    App::AppState::Environment environment;
+    environment.defaults = &defaults;
+    environment.sandbox = &sandbox;
+    environment.theme = &theme;
+    environment.prompts = std::move(prompts);
+    environment.schemaCacheDirectory = cacheFolder;
+    environment.log = [&logLines](std::string_view line) { logLines.emplace_back(line); };
+    return environment;
+}
+
 struct AppFixture {
     vimbo_test::ScratchFolder scratch;
     std::unique_ptr<Platform::UserDefaults> defaults = Platform::UserDefaults::inMemory();
@@ -121,15 +137,10 @@ struct AppFixture {
     }
 
     App::AppState::Environment environment() {
-        App::AppState::Environment environment;
-        environment.defaults = defaults.get();
-        environment.sandbox = &sandbox;
-        environment.theme = &theme;
-        environment.prompts = prompts;
+        App::AppState::Environment environment =
+            testEnvironment(*defaults, sandbox, theme, prompts, scratch / "cache", logLines);
         environment.schemaCatalog = schemaCatalog;
-        environment.schemaCacheDirectory = scratch / "cache";
         environment.sampleProjectFolder = sampleProjectFolder;
-        environment.log = [this](std::string_view line) { logLines.emplace_back(line); };
         return environment;
     }
 

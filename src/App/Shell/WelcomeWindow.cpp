@@ -4,8 +4,6 @@
 
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace App {
 
@@ -15,11 +13,7 @@ WelcomeWindow::WelcomeWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Welcome to XML Vimbo"));
     setFixedSize(contentWidth, contentHeight);
     setAcceptDrops(true);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    XMLVimboWindow::centre(*this);
 }
 
 void WelcomeWindow::closeEvent(QCloseEvent* event) {

@@ -56,11 +56,7 @@ void XMLVimboWindow::showWindows(XMLVimboDocument& document) {
     if (!hasBeenShown_) {
         // The first window is centred; later documents join it as tabs.
         hasBeenShown_ = true;
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame(QPoint(0, 0), size());
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        centre(*this);
     }
     show();
     raise();
@@ -145,6 +141,14 @@ void XMLVimboWindow::selectNextTab() {
 void XMLVimboWindow::selectPreviousTab() {
     if (tabs_->count() == 0) return;
     tabs_->setCurrentIndex((tabs_->currentIndex() - 1 + tabs_->count()) % tabs_->count());
+}
+
+void XMLVimboWindow::centre(QWidget& window) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame(QPoint(0, 0), window.size());
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
 }
 
 std::vector<std::filesystem::path> XMLVimboWindow::droppedFiles(const QMimeData* data) {

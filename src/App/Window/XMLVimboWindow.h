@@ -47,6 +47,8 @@ public:
     void selectNextTab();
     void selectPreviousTab();
 
+    // Places a window in the middle of the screen.
+    static void centre(QWidget& window);
     // The files of a drag: local files only; none when anything else is dragged.
     static std::vector<std::filesystem::path> droppedFiles(const QMimeData* data);
 

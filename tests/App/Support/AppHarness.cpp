@@ -29,14 +29,8 @@ AppHarness::~AppHarness() {
 App::ApplicationDelegate& AppHarness::launch(const std::vector<std::filesystem::path>& files) {
     delegate_.reset();
     settle();
-    App::AppState::Environment environment;
-    environment.defaults = defaults.get();
-    environment.sandbox = &sandbox;
-    environment.theme = &theme;
-    environment.prompts = prompts;
-    environment.schemaCacheDirectory = scratch / "cache";
-    environment.log = [this](std::string_view line) { logLines.emplace_back(line); };
-    delegate_ = std::make_unique<App::ApplicationDelegate>(std::move(environment));
+    delegate_ = std::make_unique<App::ApplicationDelegate>(
+        testEnvironment(*defaults, sandbox, theme, prompts, scratch / "cache", logLines));
     terminated_ = false;
     QObject::connect(delegate_.get(), &App::ApplicationDelegate::terminated, [this] { terminated_ = true; });
     delegate_->restoreWindows();
