@@ -102,5 +102,8 @@ int main(int argc, char** argv) {
     delegate.restoreWindows();
     delegate.openFiles(files);
     delegate.applicationDidFinishLaunching();
+    // Ended while the launch asked something (a file that could not be opened): the
+    // loop that would have ended has ended already.
+    if (delegate.isTerminating()) return 0;
     return application.exec();
 }

@@ -25,6 +25,10 @@ EditorViewController::EditorViewController(std::shared_ptr<EditorState> state, S
 
 EditorViewController::~EditorViewController() {
     syntaxHighlighter_.reset();
+    // The views send events while they are taken down, when they are no longer the
+    // views this controller watches.
+    if (container_) container_->removeEventFilter(this);
+    if (textView_) textView_->removeEventFilter(this);
     delete container_.data();
 }
 

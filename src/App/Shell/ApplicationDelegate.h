@@ -63,6 +63,8 @@ public:
     // Quits after asking to save, unless the user cancels; `askToSave` false (the
     // system ends the program) quits at once. Emits `terminated` when quitting.
     void terminate(bool askToSave = true);
+    // From the moment the application decided to end.
+    bool isTerminating() const { return isTerminating_; }
 
     void showWelcomeWindow();
     void closeWelcomeWindow() override;

@@ -86,13 +86,18 @@ void DocumentSheets::present(const Entry& entry) {
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     presented_[static_cast<std::size_t>(entry.sheet)] = dialog;
-    connect(dialog, &QDialog::finished, this, [this, &entry] {
-        // Closed by the user: the request is over.
-        forget(entry);
-        (appState_.*entry.setPresented)(false);
-        sheetDidClose(entry);
-    });
+    connect(dialog, &QDialog::finished, this, [this, &entry] { sheetFinished(entry); });
     dialog->open();
+}
+
+void DocumentSheets::sheetFinished(const Entry& entry) {
+    // Closed by the user: the request is over. The dialog keeps its connection to
+    // this call until it goes (cutting it here would free the call's own closure).
+    QPointer<QDialog>& dialog = presented_[static_cast<std::size_t>(entry.sheet)];
+    if (dialog) dialog->deleteLater();
+    dialog = nullptr;
+    (appState_.*entry.setPresented)(false);
+    sheetDidClose(entry);
 }
 
 void DocumentSheets::dismiss(const Entry& entry) {

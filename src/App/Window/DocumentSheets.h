@@ -64,6 +64,7 @@ public:
 private:
     void present(const Entry& entry);
     void dismiss(const Entry& entry);
+    void sheetFinished(const Entry& entry);
     void forget(const Entry& entry);
     void sheetDidClose(const Entry& entry);
 
