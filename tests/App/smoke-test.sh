@@ -3,7 +3,7 @@
 # two files, then again with a third while it runs (which hands the file over and
 # ends), then ends it as the system does (SIGTERM) and checks that it quit cleanly
 # and that the next start brings the tabs back; without files and without a stored
-# session it shows the welcome window.
+# session it shows the welcome window, and a file that cannot be opened is reported.
 #
 #   smoke-test.sh PROGRAM
 set -euo pipefail
@@ -47,9 +47,11 @@ start() {
   running+=($!)
   pid=$!
 }
+gone() { ! kill -0 "$pid" 2>/dev/null; }
 # Ends the program as the system does and expects a clean exit.
 stop() {
   kill -TERM "$pid"
+  wait_for gone
   local status=0
   wait "$pid" || status=$?
   if ((status != 0)); then
@@ -80,5 +82,12 @@ stop
 rm -rf "$work/config"
 start
 wait_for shown "Welcome to XML Vimbo"
+stop
+
+# A file that cannot be opened is reported before the launch ends; the program still
+# ends when told to while the alert waits.
+rm -rf "$work/config"
+start "$work/missing.xml"
+wait_for shown "XML Vimbo"
 stop
 echo "smoke test passed"
