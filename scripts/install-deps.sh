@@ -24,6 +24,8 @@ packages=(
   libqscintilla2-qt6-dev
   libtree-sitter-dev
   fonts-dejavu-core
+  fonts-thai-tlwg
+  fonts-deva
   libcurl4-openssl-dev
   libssl-dev
   default-jre-headless
