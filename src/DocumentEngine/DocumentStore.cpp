@@ -9,6 +9,7 @@
 #include "Platform/FileURL.h"
 #include "Platform/MainQueue.h"
 #include "Platform/Paths.h"
+#include "Platform/ReferencedFile.h"
 
 #include <algorithm>
 #include <variant>
@@ -73,9 +74,13 @@ std::shared_ptr<Document> DocumentStore::document(const std::filesystem::path& u
     return nullptr;
 }
 
+std::string DocumentStore::readDocumentFile(const std::filesystem::path& url) {
+    return Platform::readReferencedFile(url, maximumDocumentSize);
+}
+
 std::shared_ptr<Document> DocumentStore::openDocument(const std::filesystem::path& url) {
     if (auto open = document(url)) return open;
-    auto [text, encoding] = DocumentFileCoding::decode(Platform::readFile(url));
+    auto [text, encoding] = DocumentFileCoding::decode(readDocumentFile(url));
     auto opened = Document::create(Platform::UUID::random(), url, FileType::fromURL(url).value_or(FileType::xml),
                                    std::move(text));
     opened->setEncoding(encoding);

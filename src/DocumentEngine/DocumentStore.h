@@ -12,6 +12,7 @@
 #include "Platform/SerialExecutor.h"
 #include "Platform/Signal.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,6 +26,15 @@ namespace DocumentEngine {
 // written; only the assigned schema is read in the background.
 class DocumentStore {
 public:
+    // The largest file opened as a document: the editor holds a document's text
+    // several times over (the document, the editor state, the text view), so a file
+    // of gigabytes is refused with an error that says why instead of exhausting memory.
+    static constexpr std::uint64_t maximumDocumentSize = std::uint64_t{256} << 20;
+
+    // A document file's bytes: a regular file of at most maximumDocumentSize bytes
+    // (Platform::FileError otherwise).
+    static std::string readDocumentFile(const std::filesystem::path& url);
+
     // The step that puts a document's bytes on disk; it must leave the old file whole
     // when it fails.
     using FileWriter = std::function<void(const std::filesystem::path&, std::string_view bytes)>;

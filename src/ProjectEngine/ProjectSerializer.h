@@ -2,6 +2,7 @@
 
 #include "ProjectEngine/Project.h"
 
+#include <cstdint>
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -22,6 +23,9 @@ public:
     // anyone arranges by hand, and few enough that no file can make the reader or the
     // writer work without bound.
     static constexpr std::size_t maximumGroupDepth = 100;
+    // Far more than a project of many thousand files takes; a larger file is refused
+    // before it is read.
+    static constexpr std::uint64_t maximumFileSize = std::uint64_t{16} << 20;
 
     // The file's bytes. Property keys and parameter names become element names, so
     // each must be an XML name that the reader reads back, every text must be UTF-8,

@@ -370,6 +370,19 @@ TEST_F(DocumentStoreTest, AnAssignedSchemaThatCannotBeReadIsReportedByName) {
     }
 }
 
+TEST_F(DocumentStoreTest, AFileLargerThanTheEditorHoldsIsRefusedBeforeItIsRead) {
+    // Sparse: costs no disk, and a reader that reads it whole takes minutes.
+    const auto huge = scratch.write("huge.xml", "<a/>");
+    std::filesystem::resize_file(huge, DocumentStore::maximumDocumentSize + 1);
+    try {
+        store.openDocument(huge);
+        FAIL() << "a file past the bound was opened";
+    } catch (const Platform::FileError& error) {
+        EXPECT_EQ(error.reason(), "it is larger than 256 MB");
+    }
+    EXPECT_TRUE(store.documents().empty());
+}
+
 TEST_F(DocumentStoreTest, ANamedPipeOrAFolderIsRefusedAtOnceAsADocumentAndAsAnAssignedSchema) {
     auto fifo = scratch / "granted" / "pipe.xml";
     std::filesystem::create_directories(fifo.parent_path());

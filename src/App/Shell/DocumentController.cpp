@@ -3,6 +3,8 @@
 #include "App/State/StoredPaths.h"
 #include "App/Window/XMLVimboDocument.h"
 
+#include "DocumentEngine/DocumentStore.h"
+
 #include "Platform/FileIO.h"
 
 #include "Platform/Paths.h"
@@ -20,7 +22,7 @@ void DocumentController::openDocument(const std::filesystem::path& url) {
     }
     auto file = std::make_shared<XMLVimboDocument>();
     file->setFileURL(Platform::standardizedPath(url));
-    file->read(Platform::readFile(url));
+    file->read(DocumentEngine::DocumentStore::readDocumentFile(url));
     file->setAppState(appState_);
     addDocument(file);
     noteNewRecentDocumentURL(*file->fileURL());

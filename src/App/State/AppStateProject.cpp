@@ -14,6 +14,7 @@
 
 #include "Platform/FileIO.h"
 #include "Platform/Paths.h"
+#include "Platform/ReferencedFile.h"
 
 #include <algorithm>
 
@@ -191,7 +192,7 @@ void AppState::openProject() {
 
 void AppState::loadProject(const Path& folder) {
     Path file = findProjectFile(folder);
-    std::string bytes = Platform::readFile(file);
+    std::string bytes = Platform::readReferencedFile(file, ProjectEngine::ProjectSerializer::maximumFileSize);
     std::optional<ProjectEngine::Project> project;
     try {
         project = ProjectEngine::ProjectSerializer::deserialize(bytes);
