@@ -175,7 +175,7 @@ private:
             current_ = node;
             bool descend = false;
             if (node->type == XML_ELEMENT_NODE) {
-                start(node, base, sax, user);
+                start(node, base, sax, user, node == root);
                 descend = node->children != nullptr;
                 if (!descend) end(node, sax, user);
             } else if (node->type == XML_TEXT_NODE && node->content && sax.characters) {
@@ -197,8 +197,12 @@ private:
         }
     }
 
-    static void start(xmlNode* element, const char* base, xmlSAXHandler& sax, void* user) {
+    static void start(xmlNode* element, const char* base, xmlSAXHandler& sax, void* user, bool isRoot) {
         std::vector<const xmlChar*> namespaces;
+        // The xml prefix is bound without a declaration. The validator resolves the
+        // prefixes of QName values ("xml:lang" in a schema's ref) by the declarations it
+        // is handed, so the root hands it this one too.
+        if (isRoot) namespaces.insert(namespaces.end(), {BAD_CAST "xml", XML_XML_NAMESPACE});
         for (xmlNs* declared = element->nsDef; declared; declared = declared->next) {
             namespaces.push_back(declared->prefix);
             namespaces.push_back(declared->href);

@@ -146,6 +146,26 @@ TEST(XSDValidator, ChecksSchemasAgainstTheShippedMetaSchema) {
                     .empty());
 }
 
+TEST(XSDValidator, TheXMLPrefixIsBoundInQualifiedNameValues) {
+    // Schemas that use the XML namespace's attributes name them with the undeclared
+    // xml prefix; so may any QName-typed value.
+    const std::string schema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:import namespace="http://www.w3.org/XML/1998/namespace" schemaLocation="xml.xsd"/>
+  <xs:element name="p">
+    <xs:complexType><xs:attribute ref="xml:lang"/></xs:complexType>
+  </xs:element>
+</xs:schema>)";
+    EXPECT_TRUE(XSDValidator::metaSchemaErrors(schema).empty());
+
+    const std::string qnames = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="name" type="xs:QName"/>
+</xs:schema>)";
+    EXPECT_TRUE(XSDValidator::validationErrors("<name>xml:space</name>", qnames).empty());
+    // Other prefixes still need their declaration.
+    EXPECT_FALSE(XSDValidator::validationErrors("<name>undeclared:space</name>", qnames).empty());
+    EXPECT_TRUE(XSDValidator::validationErrors("<name xmlns:d='urn:d'>d:space</name>", qnames).empty());
+}
+
 TEST(XSDValidator, ValidatesFilesWithTheirLocationsAsBase) {
     vimbo_test::TemporaryFolder folder;
     vimbo_test::GrantedFolder granted(folder.path());
