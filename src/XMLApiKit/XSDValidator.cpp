@@ -1,12 +1,12 @@
 #include "XMLApiKit/XSDValidator.h"
 
+#include "XMLApiKit/BuiltInSchemaCatalog.h"
 #include "XMLApiKit/LibraryCall.h"
 #include "XMLApiKit/StructuredErrorCollector.h"
 #include "XMLApiKit/XMLDocumentSerializer.h"
 
 #include "Platform/FileIO.h"
 #include "Platform/FileURL.h"
-#include "Platform/ResourceLocator.h"
 
 #include <libxml/uri.h>
 #include <libxml/xmlschemas.h>
@@ -306,7 +306,7 @@ struct MetaSchema {
 };
 
 MetaSchema metaSchema() {
-    auto path = Platform::ResourceLocator::find("xmlschema", "xsd", "XMLApiKit");
+    auto path = BuiltInSchemaCatalog::shipped().lookupNamespace("http://www.w3.org/2001/XMLSchema");
     if (!path) throw XMLProcessingError::invalidInput("W3C XML Schema meta-schema not found in bundle");
     return {Platform::readFile(*path), Platform::fileURL(*path)};
 }

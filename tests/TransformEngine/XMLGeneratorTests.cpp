@@ -507,7 +507,7 @@ TEST(XMLGeneratorTest, SamplesOfRealSchemasAreNamespaceWellFormed) {
     const Case cases[] = {
         {"/usr/share/xml/docbook/schema/xsd/5.0/docbook.xsd", false},
         {"/usr/share/fop/fop.xsd", true},
-        {Platform::ResourceLocator::resourceFolder() / "XMLApiKit/xmlschema.xsd", false},
+        {Platform::ResourceLocator::resourceFolder() / "Schemas/XMLSchema.xsd", false},
         {shipped + "WSDL/wsdl.xsd", true},
         {shipped + "WSDL/soap-envelope.xsd", false},
         {shipped + "WSDL/soap-encoding.xsd", false},

@@ -79,7 +79,7 @@ TEST(HostileSchemas, RealSchemasLoadEveryDefinitionToDepthTwo) {
     };
     const Case cases[] = {
         {"/usr/share/xml/docbook/schema/xsd/5.0/docbook.xsd", "element:book"},
-        {Platform::ResourceLocator::resourceFolder() / "XMLApiKit" / "xmlschema.xsd", "complexType:complexType"},
+        {Platform::ResourceLocator::resourceFolder() / "Schemas" / "XMLSchema.xsd", "complexType:complexType"},
         {"/usr/share/fop/fop.xsd", "element:root"},
         {"/usr/lib/python3/dist-packages/xmlschema/schemas/XHTML/xhtml1-strict.xsd", "element:html"},
         {"/usr/lib/python3/dist-packages/xmlschema/schemas/WSDL/soap-envelope.xsd", "element:Envelope"},
