@@ -8,6 +8,7 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -143,24 +144,48 @@ bool isUppercase(char32_t c) noexcept {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE);
 }
 
-std::vector<std::string_view> graphemeClusters(std::string_view text) {
-    std::vector<std::string_view> clusters;
-    if (text.empty()) return clusters;
+namespace {
+
+// The thread's character break iterator, pointed at the text; with UTF-8 text its
+// indexes are byte offsets. The UText must stay open while the iterator is used.
+using UTextHandle = std::unique_ptr<UText, decltype(&utext_close)>;
+
+icu::BreakIterator& characterBreaks(std::string_view text, UTextHandle& utext) {
     UErrorCode status = U_ZERO_ERROR;
     // Making a break iterator loads rules; each thread keeps one and points it at
     // each new text.
     thread_local std::unique_ptr<icu::BreakIterator> iterator(
         icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     if (!iterator) throw std::runtime_error(std::string("ICU character break iterator: ") + u_errorName(status));
-    std::unique_ptr<UText, decltype(&utext_close)> utext(
-        utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status), utext_close);
+    utext.reset(utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
     iterator->setText(utext.get(), status);
     if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU character breaks: ") + u_errorName(status));
-    // With UTF-8 text the iterator's indexes are byte offsets.
-    int32_t start = iterator->first();
-    for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; start = end, end = iterator->next())
+    return *iterator;
+}
+
+} // namespace
+
+std::vector<std::string_view> graphemeClusters(std::string_view text) {
+    std::vector<std::string_view> clusters;
+    if (text.empty()) return clusters;
+    UTextHandle utext(nullptr, utext_close);
+    icu::BreakIterator& iterator = characterBreaks(text, utext);
+    int32_t start = iterator.first();
+    for (int32_t end = iterator.next(); end != icu::BreakIterator::DONE; start = end, end = iterator.next())
         clusters.push_back(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
     return clusters;
+}
+
+std::size_t graphemePrefixLength(std::string_view text, std::size_t count) {
+    // Every character takes at least one byte, so a text of no more bytes than that
+    // is whole; this also spares ICU the common short texts.
+    if (text.size() <= count) return text.size();
+    if (count == 0) return 0;
+    UTextHandle utext(nullptr, utext_close);
+    icu::BreakIterator& iterator = characterBreaks(text, utext);
+    iterator.first();
+    int32_t end = iterator.next(static_cast<int32_t>(std::min<std::size_t>(count, std::numeric_limits<int32_t>::max())));
+    return end == icu::BreakIterator::DONE ? text.size() : static_cast<std::size_t>(end);
 }
 
 } // namespace Platform::Unicode

@@ -54,4 +54,8 @@ std::vector<std::string_view> graphemeClusters(std::string_view text);
 // UTF-8 text: a letter with a combining accent counts once, as does CR LF.
 std::size_t graphemeCount(std::string_view text);
 
+// The number of bytes the first `count` user-perceived characters of valid UTF-8
+// text take; the whole text's when it has fewer. Reads no further than it must.
+std::size_t graphemePrefixLength(std::string_view text, std::size_t count);
+
 } // namespace Platform::Unicode

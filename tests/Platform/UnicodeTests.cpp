@@ -124,3 +124,28 @@ TEST(Unicode, GraphemeClustersAreUserPerceivedCharacters) {
               (Clusters{"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", "!"}));
     EXPECT_TRUE(graphemeClusters("").empty());
 }
+
+TEST(Unicode, GraphemePrefixLengthCountsCharactersNotBytes) {
+    const std::string accented = "e\xCC\x81";    // one character, three bytes
+    const std::string thai = "\xE0\xB8\x81\xE0\xB8\xB3"; // ko kai + sara am, a spacing mark: one character
+    struct Case {
+        std::string text;
+        std::size_t count;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {"", 5, 0},
+        {"abc", 0, 0},
+        {"abc", 2, 2},
+        {"abc", 3, 3},
+        {"abc", 10, 3},
+        {accented + accented + "x", 2, 6},
+        {accented + "x", 1, 3},
+        {"a\r\nb", 2, 3},
+        {thai + "x", 1, 6},
+    };
+    for (const auto& c : cases) EXPECT_EQ(graphemePrefixLength(c.text, c.count), c.bytes) << c.text << " " << c.count;
+    // A long text is cut where its characters end, not read to its end.
+    std::string long_(200000, 'y');
+    EXPECT_EQ(graphemePrefixLength(accented + long_, 2001), 2003u);
+}
