@@ -62,6 +62,12 @@ void Document::invalidate() {
     setValidationState(AsyncState<ValidationResults>::stale());
 }
 
+void Document::publishValidationResults(ValidationResults results) {
+    if (validateTask_) validateTask_->cancel();
+    validateTask_.reset();
+    setValidationState(AsyncState<ValidationResults>::ready(std::move(results)));
+}
+
 void Document::setParsedState(AsyncState<ParsedDocument> state) {
     parsedState_ = std::move(state);
     changed_.emit(Field::parsedState);

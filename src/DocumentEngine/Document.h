@@ -92,6 +92,10 @@ public:
 
     // Makes both results stale and cancels their runs, whose results are then dropped.
     void invalidate();
+    // Findings a workflow made itself become the ready validation result, in place of
+    // whatever was there; a validation still running is cancelled, so that its result
+    // cannot replace them.
+    void publishValidationResults(ValidationResults results);
 
     // Parses the text when the parse result is stale and calls `completion` when that
     // run has ended; when the state is ready, failed or already being computed, calls

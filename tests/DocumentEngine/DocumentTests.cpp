@@ -204,6 +204,28 @@ TEST_F(DocumentTest, OnlyTheLatestValidationRunStoresItsResults) {
     EXPECT_TRUE(document->validationState().isReady());
 }
 
+TEST_F(DocumentTest, PublishedFindingsAreNotReplacedByAValidationStillRunning) {
+    auto document = make("<a/>");
+    bool ended = false;
+    document->validate(engine, {std::make_shared<NamedValidator>("running")}, std::nullopt, [&] { ended = true; });
+    XMLEngine::ValidationResult published{
+        {{Platform::UUID::random(), XMLEngine::Diagnostic::Severity::error, "published", std::nullopt, std::nullopt,
+          std::nullopt}},
+        {}};
+    notified.clear();
+    document->publishValidationResults({published});
+    EXPECT_EQ(notified, std::vector<Field>{Field::validationState});
+    finish(ended);
+    ASSERT_TRUE(document->validationState().isReady());
+    ASSERT_EQ(document->validationState().value()->size(), 1u);
+    EXPECT_EQ(messageOf(document->validationState().value()->at(0)), "published");
+    // The findings stand for the current text: the next validation does not run.
+    bool again = false;
+    document->validate(engine, {std::make_shared<NamedValidator>("again")}, std::nullopt, [&] { again = true; });
+    EXPECT_TRUE(again);
+    EXPECT_EQ(messageOf(document->validationState().value()->at(0)), "published");
+}
+
 TEST_F(DocumentTest, ValidationKeepsValidatorOrderAndMayCheckAnotherText) {
     auto document = make("<document/>");
     bool done = false;
