@@ -25,6 +25,8 @@
 
 #include "XMLEngine/DocumentProcessingEngine.h"
 
+#include "XMLApiKit/BuiltInSchemaCatalog.h"
+
 #include "Platform/FileIO.h"
 #include "Platform/Logger.h"
 #include "Platform/Paths.h"
@@ -67,6 +69,13 @@ std::optional<std::filesystem::path> lookUp(const AppState::SchemaCatalog& catal
 
 } // namespace
 
+AppState::SchemaCatalog AppState::SchemaCatalog::shipped() {
+    const auto& catalog = XMLApiKit::BuiltInSchemaCatalog::shipped();
+    return {[&catalog](std::string_view location) { return catalog.lookupSchemaLocation(location); },
+            [&catalog](std::string_view ns) { return catalog.lookupNamespace(ns); },
+            [&catalog](const Path& path) { return catalog.lookupFileName(path); }};
+}
+
 AppState::AppState(Environment environment, QObject* parent)
     : QObject(parent),
       defaults_(environment.defaults ? *environment.defaults : Platform::UserDefaults::standard()),
@@ -76,7 +85,10 @@ AppState::AppState(Environment environment, QObject* parent)
       documentController_(environment.documentController ? std::move(environment.documentController)
                                                           : std::make_shared<DocumentController>(defaults_)),
       prompts_(environment.prompts ? std::move(environment.prompts) : std::make_shared<DialogPrompts>()),
-      schemaCatalog_(std::move(environment.schemaCatalog)),
+      schemaCatalog_(environment.schemaCatalog.lookupSchemaLocation || environment.schemaCatalog.lookupNamespace ||
+                             environment.schemaCatalog.lookupFileName
+                         ? std::move(environment.schemaCatalog)
+                         : SchemaCatalog::shipped()),
       sampleProjectFolder_(environment.sampleProjectFolder
                                ? std::move(environment.sampleProjectFolder)
                                : std::optional<Path>(Platform::ResourceLocator::resourceFolder() / "SampleProject")),
@@ -141,7 +153,7 @@ AppState::AppState(Environment environment, QObject* parent)
     }
     std::vector<Path> userCatalogs(userCatalogPaths_.begin(), userCatalogPaths_.end());
     auto catalogs = SchemaEngine::XMLCatalogResolver::discoverCatalogs(std::nullopt, std::nullopt, userCatalogs);
-    schemaResolutionChain_ = std::make_unique<SchemaEngine::SchemaResolutionChain>(
+    schemaResolutionChain_ = std::make_shared<SchemaEngine::SchemaResolutionChain>(
         SchemaEngine::XMLCatalogResolver::load(catalogs, sandbox_), schemaCacheManager_, remoteSchemaDownloadEnabled_,
         // The chain asks from its own threads, so the lookup holds its own copy.
         [catalog = schemaCatalog_](std::string_view location) { return lookUp(catalog, location); }, sandbox_);

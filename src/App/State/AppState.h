@@ -12,6 +12,10 @@
 
 #include "TransformEngine/TransformDiagnostic.h"
 
+#include "SchemaEngine/SchemaResolutionChain.h"
+
+#include "XMLEngine/Diagnostic.h"
+
 #include "XMLEditor/EditorConfiguration.h"
 
 #include "Platform/UUID.h"
@@ -22,6 +26,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -33,6 +38,7 @@ namespace DocumentEngine {
 class BookmarkKind;
 struct BookmarkEntry;
 class BookmarkManager;
+class Document;
 class DocumentStore;
 class TemplateManager;
 struct DocumentTemplate;
@@ -45,7 +51,6 @@ class BuiltInXSLTProcessor;
 }
 namespace SchemaEngine {
 class SchemaCacheManager;
-class SchemaResolutionChain;
 } // namespace SchemaEngine
 namespace SharedUI {
 class AppTheme;
@@ -103,12 +108,15 @@ public:
     using Path = std::filesystem::path;
 
     // The standard schemas shipped with the application, by schema location, by
-    // namespace and by the file name a path ends in. A lookup left empty finds nothing.
+    // namespace and by the file name a path ends in. A catalog without any lookup is
+    // the application's own; in one that has some, a lookup left empty finds nothing.
     // The resolution chain calls them from its own threads.
     struct SchemaCatalog {
         std::function<std::optional<Path>(std::string_view)> lookupSchemaLocation;
         std::function<std::optional<Path>(std::string_view)> lookupNamespace;
         std::function<std::optional<Path>(const Path&)> lookupFileName;
+
+        static SchemaCatalog shipped();
     };
 
     // What the model is built over; every part left empty is the application's own.
@@ -332,12 +340,96 @@ public:
     // declaration and a line feed put in front. Nothing after the declaration changes.
     static std::string changeEncodingDeclaration(std::string_view text, std::string_view encodingName);
 
-    // Finds and loads the schemas the tab's document names; results arrive later on
-    // the main thread. Until the schema workflows take it over it loads nothing.
+    // ---- schema references in the document text ------------------------------------
+    //
+    // What a document's text names, read while the user types: no XML parse, only
+    // fixed spellings looked for in a leading window of the text, counted in
+    // user-perceived characters. The `xsi` prefix must be written so, with no white
+    // space around "=". These read nothing else and run on any thread.
+
+    struct SchemaLocationPair {
+        std::string ns;
+        std::string location;
+        friend bool operator==(const SchemaLocationPair&, const SchemaLocationPair&) = default;
+    };
+
+    // The value of the first `xsi:NAME="…"` within the first 2000 characters, else of
+    // the first `xsi:NAME='…'`, exactly as written; an empty value or one whose
+    // closing quote lies beyond the window counts as none.
+    static std::optional<std::string> rootAttributeValue(std::string_view name, std::string_view text);
+    // The `xsi:schemaLocation` tokens, split at white space and paired in order; an
+    // odd last token is dropped.
+    static std::vector<SchemaLocationPair> schemaLocationPairs(std::string_view text);
+    static std::optional<std::string> firstSchemaLocationToken(std::string_view text);
+    // The double-quoted system identifier of the first `<!DOCTYPE name SYSTEM "…"`
+    // anywhere in the text, the name made of word characters only.
+    static std::optional<std::string> doctypeSystemID(std::string_view text);
+    // The prefix declared for the namespace, judged from the text before the
+    // namespace's first occurrence: between the nearest ":" and "=" before it, when
+    // that is 1 to 9 letters or digits.
+    static std::optional<std::string> namespacePrefix(std::string_view ns, std::string_view text);
+    // The double-quoted `xmlns` and `xmlns:p` declarations within the first 3000
+    // characters; the default namespace under the empty prefix; a later declaration
+    // of a prefix wins.
+    static std::map<std::string, std::string> namespaceDeclarations(std::string_view text);
+    // The folders of the schemas and DTD the text names, each appended to `folder` as
+    // text (so only ".." leads outside it), standardized.
+    static std::set<std::string> externalReferenceFolders(std::string_view text, const Path& folder);
+    // The longest leading run of whole path components the paths share; "/" for none.
+    static std::string commonAncestorPath(const std::vector<std::string>& paths);
+
+    // ---- schema loading -----------------------------------------------------------
+    //
+    // A tab's schema is the one its document was assigned, else the first one the
+    // document's own references name that resolves; references that resolve nowhere
+    // become one error finding on the document. Resolution runs off the main thread;
+    // everything else here runs on it, and results arrive later on it.
+
+    // With an assigned schema, resolves the tab's completion schemas at once;
+    // otherwise assigns the referenced schema first, on a later turn of the main queue,
+    // unless the tab or the model is gone by then.
     virtual void loadSchemas(const std::shared_ptr<DocumentTab>& tab);
-    // Asks the user for the folder of the files the tab's document refers to when it
-    // is not yet granted. Until the folder-access prompts take it over it asks nothing.
+    // Resolves the no-namespace reference, else the `xsi:schemaLocation` pairs, else
+    // looks a single location token up in the XML catalogs; calls `completion` when
+    // done, unless the model is gone.
+    void assignReferencedSchema(const std::shared_ptr<DocumentTab>& tab, std::function<void()> completion = {});
+    // The outcome of the no-namespace reference: the schema assigned, or a finding
+    // (none for a document without a file).
+    void applySchemaResolution(const SchemaEngine::SchemaResolutionChain::ResolveResult& result,
+                               std::string_view location, const std::shared_ptr<DocumentTab>& tab);
+    // Resolves every pair one after the other, assigns the first that resolves and
+    // reports the others in one finding; `completion` learns whether there were pairs.
+    void assignFromSchemaLocations(const std::shared_ptr<DocumentTab>& tab, const std::optional<Path>& baseURL,
+                                   std::function<void(bool hadPairs)> completion);
+    // Replaces the document's findings by one error finding, logs it, and turns the
+    // active tab's console to its findings (showing it when the setting says so).
+    void reportSchemaError(const std::string& message, DocumentEngine::Document& document,
+                           std::optional<XMLEngine::DiagnosticAction> action = std::nullopt);
+    // The active tab's schemas loaded again; it offers no schema completion meanwhile.
+    void reloadSchemas();
+    // Builds the tab's completion from its file type, DTD and schemas. Until the
+    // completion schemas take it over it builds nothing.
+    virtual void resolveSchemas(const std::shared_ptr<DocumentTab>& tab);
+
+    // ---- folder access prompts ----------------------------------------------------
+    //
+    // Each grant the user makes is kept as a trusted-folder bookmark, with its access
+    // started at once. A trusted folder whose access is started only to learn where it
+    // is, and that does not serve, is stopped again.
+
+    // For a schema folder that cannot be read: the id of a trusted folder that is
+    // exactly that folder, or of the folder the user grants; its access is running and
+    // the caller ends it. None when the folder was readable or nothing was granted.
+    std::optional<std::string> requestSchemaFolderAccess(const Path& folder);
+    // Before a document's schemas load: asks for the folder that holds the document
+    // and everything it refers to, unless it is readable or inside a trusted folder.
     virtual void requestWorkspaceAccessIfNeeded(const std::shared_ptr<DocumentTab>& tab);
+    // For a file that could not be read: asks for its folder and validates the active
+    // document again. True when a folder was granted.
+    bool requestIncludeFolderAccess(const Path& folder);
+    // Validates the active tab's document against its schema. Until the validation
+    // workflow takes it over it validates nothing.
+    virtual void validateAgainstSchema();
 
     // ---- project lifecycle --------------------------------------------------------
 
@@ -454,6 +546,17 @@ private:
     // Runs `action` on each entry; one that fails does not stop the others.
     static void forEachIgnoringFailures(const std::vector<DocumentEngine::BookmarkEntry>& entries,
                                         const std::function<void(const DocumentEngine::BookmarkEntry&)>& action);
+    // Whether the sandbox lets the program list the folder, and it can be listed.
+    bool canListFolder(const Path& folder) const;
+    // The first trusted folder whose place `serves`, with its access running. A folder
+    // whose access starts here only to learn its place, and that does not serve, is
+    // stopped again; one whose access already ran keeps running.
+    std::optional<std::string> trustedFolderThat(const std::function<bool(const Path&)>& serves);
+    // The folder panel of the access prompts, proposing a folder.
+    std::optional<Path> chooseFolderToGrant(const QString& message, const Path& proposed,
+                                            std::optional<int> width = std::nullopt);
+    // The folder kept as a trusted folder with its access started; none on failure.
+    std::optional<std::string> grantTrustedFolder(const Path& folder);
     // Stores the changed copy of the project and marks the project changed.
     void changeProject(const std::function<void(ProjectEngine::Project&)>& change);
 
@@ -518,7 +621,8 @@ private:
     std::unique_ptr<DocumentEngine::TemplateManager> templateManager_;
     SharedUI::AppTheme* theme_;
     std::shared_ptr<SchemaEngine::SchemaCacheManager> schemaCacheManager_;
-    std::unique_ptr<SchemaEngine::SchemaResolutionChain> schemaResolutionChain_;
+    // Shared with the resolutions running off the main thread.
+    std::shared_ptr<SchemaEngine::SchemaResolutionChain> schemaResolutionChain_;
 };
 
 } // namespace App

@@ -123,10 +123,6 @@ void AppState::alertCannotOpenFile(const Path& url, std::string_view reason) {
     prompts_->runAlert(alert);
 }
 
-void AppState::loadSchemas(const std::shared_ptr<DocumentTab>&) {}
-
-void AppState::requestWorkspaceAccessIfNeeded(const std::shared_ptr<DocumentTab>&) {}
-
 // ---- the XML declaration's encoding -----------------------------------------------
 
 namespace {

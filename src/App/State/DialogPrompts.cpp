@@ -39,7 +39,10 @@ std::optional<std::filesystem::path> DialogPrompts::chooseFolder(const FolderPan
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setOption(QFileDialog::ReadOnly, !panel.canCreateDirectories);
     if (!panel.prompt.isEmpty()) dialog.setLabelText(QFileDialog::Accept, panel.prompt);
+    if (panel.directory) dialog.setDirectory(QString::fromStdString(panel.directory->string()));
     addMessage(dialog, panel.message);
+    // Qt centres a dialog over its window when it first shows, so only the width is set.
+    if (panel.width) dialog.resize(*panel.width, dialog.sizeHint().height());
     return firstChoice(dialog);
 }
 

@@ -20,6 +20,8 @@ public:
         QString message;
         bool canCreateDirectories = false;
         QString prompt; // the confirming button's title
+        std::optional<std::filesystem::path> directory; // the folder it shows first
+        std::optional<int> width;                       // in pixels; the dialog's own without one
     };
     // The chosen folder; none when the panel was cancelled.
     virtual std::optional<std::filesystem::path> chooseFolder(const FolderPanel& panel) = 0;

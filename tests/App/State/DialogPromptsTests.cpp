@@ -61,7 +61,7 @@ TEST(DialogPromptsTests, TheFolderPanelShowsItsMessageAndPromptAndGivesTheChosen
         QTest::mouseClick(buttonTitled(dialog, QStringLiteral("Create Project Here")), Qt::LeftButton);
     });
     App::DialogPrompts prompts;
-    App::UserPrompts::FolderPanel panel{QString(), true, QStringLiteral("Create Project Here")};
+    App::UserPrompts::FolderPanel panel{QString(), true, QStringLiteral("Create Project Here"), {}, {}};
     App::AppState::configureFolderPanel(panel, QStringLiteral("Select the folder where the project \"Pick\" will be created"));
     auto chosen = prompts.chooseFolder(panel);
     EXPECT_EQ(message, panel.message);
@@ -70,10 +70,34 @@ TEST(DialogPromptsTests, TheFolderPanelShowsItsMessageAndPromptAndGivesTheChosen
     EXPECT_EQ(chosen, scratch / "chosen");
 }
 
+TEST(DialogPromptsTests, TheAccessPanelStartsInTheProposedFolderAtItsWidth) {
+    vimbo_test::ScratchFolder scratch;
+    std::filesystem::create_directories(scratch / "proposed" / "inner");
+    QString shown;
+    int width = 0;
+    whenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        shown = dialog->directory().absolutePath();
+        width = dialog->width();
+        dialog->grab().save(QStringLiteral(VIMBO_TEST_OUTPUT "/access-panel.png"));
+        QTest::mouseClick(buttonTitled(dialog, QStringLiteral("Grant Access")), Qt::LeftButton);
+    });
+    App::DialogPrompts prompts;
+    App::UserPrompts::FolderPanel panel{QStringLiteral("Grant read access to this folder so XML Vimbo can resolve "
+                                                       "included schemas, DTDs, and stylesheets."),
+                                        false, QStringLiteral("Grant Access"), scratch / "proposed", 500};
+    auto chosen = prompts.chooseFolder(panel);
+    EXPECT_EQ(shown, QString::fromStdString((scratch / "proposed").string()));
+    EXPECT_EQ(width, 500);
+    // Confirmed as it opened: the folder it shows is the one chosen.
+    EXPECT_EQ(chosen, scratch / "proposed");
+}
+
 TEST(DialogPromptsTests, ACancelledPanelChoosesNothing) {
     whenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     App::DialogPrompts prompts;
-    EXPECT_EQ(prompts.chooseFolder({QStringLiteral("m"), false, QStringLiteral("Open Project")}), std::nullopt);
+    EXPECT_EQ(prompts.chooseFolder({QStringLiteral("m"), false, QStringLiteral("Open Project"), {}, {}}), std::nullopt);
     whenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     EXPECT_EQ(prompts.chooseSaveLocation({QStringLiteral("m"), QStringLiteral("Save"), QStringLiteral("a.xml"), {}}),
               std::nullopt);
