@@ -508,6 +508,8 @@ TEST(XMLGeneratorTest, SamplesOfRealSchemasAreNamespaceWellFormed) {
         {"/usr/share/xml/docbook/schema/xsd/5.0/docbook.xsd", false},
         {"/usr/share/fop/fop.xsd", true},
         {Platform::ResourceLocator::resourceFolder() / "Schemas/XMLSchema.xsd", false},
+        {Platform::ResourceLocator::resourceFolder() / "Schemas/schema-for-xslt20.xsd", false},
+        {Platform::ResourceLocator::resourceFolder() / "Schemas/cmlCore.xsd", false},
         {shipped + "WSDL/wsdl.xsd", true},
         {shipped + "WSDL/soap-envelope.xsd", false},
         {shipped + "WSDL/soap-encoding.xsd", false},

@@ -80,6 +80,8 @@ TEST(HostileSchemas, RealSchemasLoadEveryDefinitionToDepthTwo) {
     const Case cases[] = {
         {"/usr/share/xml/docbook/schema/xsd/5.0/docbook.xsd", "element:book"},
         {Platform::ResourceLocator::resourceFolder() / "Schemas" / "XMLSchema.xsd", "complexType:complexType"},
+        {Platform::ResourceLocator::resourceFolder() / "Schemas" / "schema-for-xslt20.xsd", "element:stylesheet"},
+        {Platform::ResourceLocator::resourceFolder() / "Schemas" / "cmlCore.xsd", "element:molecule"},
         {"/usr/share/fop/fop.xsd", "element:root"},
         {"/usr/lib/python3/dist-packages/xmlschema/schemas/XHTML/xhtml1-strict.xsd", "element:html"},
         {"/usr/lib/python3/dist-packages/xmlschema/schemas/WSDL/soap-envelope.xsd", "element:Envelope"},
