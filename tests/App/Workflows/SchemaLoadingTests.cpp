@@ -72,19 +72,31 @@ TEST(SchemaLoading, AMissingSchemaIsOneFindingAndTurnsTheActiveConsoleToIt) {
 }
 
 TEST(SchemaLoading, ThePairsAssignTheFirstThatResolvesAndReportTheOthersInOneFinding) {
-    WorkflowFixture fixture;
-    fixture.sandbox.grantFolder(fixture.scratch.path());
-    fixture.scratch.write("two.xsd", emptySchema);
-    fixture.scratch.write("four.xsd", emptySchema);
-    fixture.makeModel();
-    auto tab = fixture.addTab(
-        documentNaming("xsi:schemaLocation=\"urn:1 one.xsd urn:2 two.xsd urn:3 three.xsd urn:4 four.xsd\""),
-        fixture.scratch / "doc.xml");
-    fixture.load(tab);
-    EXPECT_EQ(standardized(tab->document()->assignedSchemaURL()), fixture.scratch / "two.xsd");
-    const auto* finding = WorkflowFixture::onlyFinding(*tab->document());
-    ASSERT_TRUE(finding);
-    EXPECT_EQ(finding->message, "Schema not found: \"one.xsd\"\nSchema not found: \"three.xsd\"");
+    struct Case {
+        std::string locations;
+        std::string assigned;
+        std::string finding;
+    };
+    const Case cases[] = {
+        {"urn:1 missing1.xsd urn:2 two.xsd urn:3 missing3.xsd", "two.xsd",
+         "Schema not found: \"missing1.xsd\"\nSchema not found: \"missing3.xsd\""},
+        // A later pair that resolves changes nothing.
+        {"urn:1 one.xsd urn:2 missing2.xsd urn:3 two.xsd", "one.xsd", "Schema not found: \"missing2.xsd\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locations);
+        WorkflowFixture fixture;
+        fixture.sandbox.grantFolder(fixture.scratch.path());
+        fixture.scratch.write("one.xsd", emptySchema);
+        fixture.scratch.write("two.xsd", emptySchema);
+        fixture.makeModel();
+        auto tab = fixture.addTab(documentNaming("xsi:schemaLocation=\"" + c.locations + "\""), fixture.scratch / "doc.xml");
+        fixture.load(tab);
+        EXPECT_EQ(standardized(tab->document()->assignedSchemaURL()), fixture.scratch / c.assigned);
+        const auto* finding = WorkflowFixture::onlyFinding(*tab->document());
+        ASSERT_TRUE(finding);
+        EXPECT_EQ(finding->message, c.finding);
+    }
 }
 
 TEST(SchemaLoading, TheNoNamespaceReferenceAloneDecidesWhenBothAreWritten) {
