@@ -1,5 +1,7 @@
 #include "StateTestSupport.h"
 
+#include "Platform/FileIO.h"
+#include "Platform/ResourceLocator.h"
 #include "XMLApiKit/XMLDocumentSerializer.h"
 
 #include <QSignalSpy>
@@ -377,4 +379,52 @@ TEST(ComposerDOMLookups, ReplacingElementChildrenKeepsTheOtherNodesInPlace) {
     ComposerState::replaceElementChildren(parent, {b});
     EXPECT_EQ(parent.children()[0].element(), b);
     EXPECT_EQ(parent.children()[2].element(), a);
+}
+
+// Schemas as Debian ships them: a commit keeps every definition, the DOCTYPE of the
+// XML Schema meta-schema included, and undo gives back the file's text exactly.
+TEST(ComposerCommit, RealSchemasSurviveAnEditAndItsUndo) {
+    const std::vector<std::filesystem::path> paths = {
+        "/usr/share/xml/docbook/schema/xsd/5.0/docbook.xsd",
+        Platform::ResourceLocator::resourceFolder() / "XMLApiKit" / "xmlschema.xsd",
+        "/usr/share/fop/fop.xsd",
+        "/usr/lib/python3/dist-packages/xmlschema/schemas/XHTML/xhtml1-strict.xsd",
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.string());
+        ASSERT_TRUE(std::filesystem::exists(path)) << "installed by scripts/install-deps.sh";
+        const std::string text = Platform::readTextFile(path);
+        LoadedComposer composer(text);
+        const auto before = XSDParser::parse(text);
+        composer.state.addGlobalDefinition(element("composerProbe"));
+        ASSERT_EQ(composer.state.editBlockedReason(), std::nullopt);
+        const auto after = XSDParser::parse(composer.state.sourceText());
+        EXPECT_EQ(after.elements.size(), before.elements.size() + 1);
+        EXPECT_EQ(after.types.size(), before.types.size());
+        EXPECT_EQ(after.groups.size(), before.groups.size());
+        EXPECT_EQ(after.attributeGroups.size(), before.attributeGroups.size());
+        EXPECT_EQ(after.imports, before.imports);
+        EXPECT_EQ(text.find("<!DOCTYPE") == std::string::npos,
+                  composer.state.sourceText().find("<!DOCTYPE") == std::string::npos);
+        EXPECT_EQ(composer.state.activeRootNode(), composer.global("element:composerProbe"));
+        composer.undoStack.undo();
+        EXPECT_EQ(composer.state.sourceText(), text);
+    }
+}
+
+TEST(ComposerCommit, ThirtyThousandLevelsOfForeignMarkupAreWrittenBack) {
+    constexpr int depth = 30000;
+    std::string nested;
+    for (int level = 0; level < depth; ++level) nested += "<d>\n ";
+    nested += "core";
+    for (int level = 0; level < depth; ++level) nested += "</d>\n";
+    const std::string text = schemaDocument("<xs:annotation><xs:appinfo>" + nested + "</xs:appinfo></xs:annotation>\n"
+                                            "<xs:element name=\"order\"/>");
+    LoadedComposer composer(text);
+    composer.state.addGlobalDefinition(element("item"));
+    ASSERT_EQ(composer.state.editBlockedReason(), std::nullopt);
+    EXPECT_NE(composer.state.sourceText().find("<d>\n core</d>"), std::string::npos);
+    EXPECT_NE(composer.global("element:item"), nullptr);
+    composer.undoStack.undo();
+    EXPECT_EQ(composer.state.sourceText(), text);
 }
