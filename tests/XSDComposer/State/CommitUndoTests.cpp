@@ -386,7 +386,7 @@ TEST(ComposerDOMLookups, ReplacingElementChildrenKeepsTheOtherNodesInPlace) {
 TEST(ComposerCommit, RealSchemasSurviveAnEditAndItsUndo) {
     const std::vector<std::filesystem::path> paths = {
         "/usr/share/xml/docbook/schema/xsd/5.0/docbook.xsd",
-        Platform::ResourceLocator::resourceFolder() / "XMLApiKit" / "xmlschema.xsd",
+        Platform::ResourceLocator::resourceFolder() / "Schemas" / "XMLSchema.xsd",
         "/usr/share/fop/fop.xsd",
         "/usr/lib/python3/dist-packages/xmlschema/schemas/XHTML/xhtml1-strict.xsd",
     };
