@@ -168,6 +168,14 @@ const std::vector<MenuLayout>& menuLayout() {
 
 QString fromUTF8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
+// A file's name as a menu shows it, as it is: an ampersand is no mnemonic, and a tab or
+// line feed (a name may hold any of them) neither splits the item nor adds a line.
+QString menuTitle(QString name) {
+    for (QChar& character : name)
+        if (character.category() == QChar::Other_Control) character = u' ';
+    return name.replace(u'&', QStringLiteral("&&"));
+}
+
 } // namespace
 
 // ---- declarations ---------------------------------------------------------------------
@@ -261,7 +269,7 @@ void XMLVimboCommands::perform(Command command) {
 
 void XMLVimboCommands::followActiveTab() {
     auto tab = appState_.activeTab();
-    if (tab != followedTab_) {
+    if (tab != followedTab_.lock()) {
         for (const auto& connection : tabConnections_) disconnect(connection);
         tabConnections_.clear();
         documentConnection_.disconnect();
@@ -323,10 +331,7 @@ void XMLVimboCommands::rebuildRecentDocumentsMenu() {
     recentDocumentsMenu_->clear();
     const auto& urls = appState_.recentDocumentURLs();
     for (const auto& url : urls) {
-        // The file's name as it is, never read as a mnemonic or markup.
-        QString title = fromUTF8(url.filename().string());
-        title.replace(u'&', QStringLiteral("&&")).replace(u'\t', u' ');
-        QAction* entry = recentDocumentsMenu_->addAction(title);
+        QAction* entry = recentDocumentsMenu_->addAction(menuTitle(fromUTF8(url.filename().string())));
         entry->setData(QString::fromStdString(url.string()));
         connect(entry, &QAction::triggered, this, [this, url] { openRecentDocument(url); });
     }

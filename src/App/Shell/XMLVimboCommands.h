@@ -180,7 +180,7 @@ private:
     QPointer<QMenu> recentDocumentsMenu_;
     QPointer<QMenu> revertToMenu_;
     // The signals of the active tab that enable rules read.
-    std::shared_ptr<DocumentTab> followedTab_;
+    std::weak_ptr<DocumentTab> followedTab_;
     QList<QMetaObject::Connection> tabConnections_;
     Platform::Signal<DocumentEngine::Document::Field>::Connection documentConnection_;
     std::shared_ptr<XSDComposer::ComposerExportPrompts> exportPrompts_;

@@ -263,7 +263,7 @@ void ViewModeToolbarCoordinator::showActiveTabMode() {
 
 void ViewModeToolbarCoordinator::followActiveTab() {
     auto tab = appState_.activeTab();
-    if (tab != followedTab_) {
+    if (tab != followedTab_.lock()) {
         for (const auto& connection : tabConnections_) disconnect(connection);
         tabConnections_.clear();
         documentConnection_.disconnect();

@@ -97,7 +97,7 @@ private:
     QPointer<QToolBar> toolbar_;
     QPointer<QButtonGroup> segments_;
     std::vector<Picture> pictures_;
-    std::shared_ptr<DocumentTab> followedTab_;
+    std::weak_ptr<DocumentTab> followedTab_;
     QList<QMetaObject::Connection> tabConnections_;
     Platform::Signal<DocumentEngine::Document::Field>::Connection documentConnection_;
 };

@@ -280,8 +280,12 @@ TEST(XMLVimboCommandsTests, ARecentDocumentThatCannotBeOpenedIsOnlyLogged) {
     AppHarness app;
     Path kept = app.write("kept.xml", sample);
     Path gone = app.write("gone\nfake line.xml", sample);
-    app.launch({kept, gone});
-    ASSERT_EQ(app.tabTitles().size(), 2);
+    Path ampersand = app.write("R&D.xml", sample);
+    app.launch({ampersand, kept, gone});
+    ASSERT_EQ(app.tabTitles().size(), 3);
+    // Names show as they are: no mnemonic, no line of their own.
+    EXPECT_EQ(titles(*commands(app).recentDocumentsMenu()),
+              (QStringList{"gone fake line.xml", "kept.xml", "R&&D.xml", "-", "Clear Menu"}));
     // Listed while readable, then replaced by a file that is no document.
     app.window().performClose();
     app.write("gone\nfake line.xml", "\xFF\xFE<");
@@ -294,7 +298,7 @@ TEST(XMLVimboCommandsTests, ARecentDocumentThatCannotBeOpenedIsOnlyLogged) {
             EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         }
     // The list keeps the entry.
-    EXPECT_EQ(app.state().recentDocumentURLs().size(), 2u);
+    EXPECT_EQ(app.state().recentDocumentURLs().size(), 3u);
 }
 
 TEST(XMLVimboCommandsTests, SaveAsAndRevertToLastSaved) {
