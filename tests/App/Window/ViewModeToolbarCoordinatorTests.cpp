@@ -96,6 +96,23 @@ TEST(ViewModeToolbarCoordinatorTests, TheToolbarHoldsItsItemsInOrderAndCannotBeC
     // The toolbar alone, twice its size, to see the pictures close up.
     QImage close = AppHarness::picture(*bar, "toolbar.png");
     close.scaled(close.size() * 2).save(QStringLiteral(VIMBO_TEST_OUTPUT "/toolbar-close-up.png"));
+
+    // The program's own drawings take the text colour of the palette, also when it
+    // turns dark.
+    auto strongestPixel = [](const QIcon& icon) {
+        QImage drawn = icon.pixmap(20, 20).toImage();
+        QRgb strongest = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (qAlpha(drawn.pixel(x, y)) > qAlpha(strongest)) strongest = drawn.pixel(x, y);
+        return QColor::fromRgba(strongest);
+    };
+    QPalette dark = bar->palette();
+    dark.setColor(QPalette::ButtonText, QColor(0xF0, 0xF0, 0xF0));
+    bar->setPalette(dark);
+    AppHarness::settle();
+    for (const char* identifier : {"miscGroup", "transformXSLT", "validateWF"})
+        EXPECT_GT(strongestPixel(item(app, identifier)->icon()).lightness(), 200) << identifier;
 }
 
 TEST(ViewModeToolbarCoordinatorTests, WithoutATabOnlyThePanelTogglesAreEnabled) {
