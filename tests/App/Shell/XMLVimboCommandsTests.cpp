@@ -14,6 +14,7 @@
 
 #include "DocumentEngine/DocumentTemplate.h"
 
+#include "XSDComposer/State/ComposerExportPrompts.h"
 #include "XSDComposer/State/ComposerState.h"
 
 #include "XMLEditor/EditorViewController.h"
@@ -93,6 +94,22 @@ std::string projectFile(const std::string& name) {
 }
 
 XMLEditor::FindBar* findBar(AppHarness& app) { return app.editor()->findBar(); }
+
+// Answers the diagram export's save panel with a file of the scratch folder.
+class ExportAnswers final : public XSDComposer::ComposerExportPrompts {
+public:
+    explicit ExportAnswers(Path folder) : folder_(std::move(folder)) {}
+    std::vector<QString> proposed;
+    std::optional<Path> chooseExportFile(FileType, const QString& proposedName) override {
+        proposed.push_back(proposedName);
+        return folder_ / proposedName.toStdString();
+    }
+    void showExportError(const XSDComposer::ComposerExportError&) override { ++errors; }
+    int errors = 0;
+
+private:
+    Path folder_;
+};
 
 } // namespace
 
@@ -211,6 +228,30 @@ TEST(XMLVimboCommandsTests, EnableRulesFollowTheTabsTheirDocumentsAndTheProject)
     EXPECT_TRUE(enabled(Command::saveProject));
     EXPECT_TRUE(enabled(Command::saveProjectAs));
     EXPECT_TRUE(enabled(Command::closeProject));
+}
+
+TEST(XMLVimboCommandsTests, TheExportsDrawTheActiveTabsComposer) {
+    AppHarness app;
+    app.launch({app.write("s.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>")});
+    auto answers = std::make_shared<ExportAnswers>(app.scratch.path());
+    commands(app).setExportPrompts(answers);
+    auto tab = app.state().activeTab();
+    tab->setComposerState(std::make_unique<XSDComposer::ComposerState>());
+    tab->setViewMode(App::ViewMode::composer);
+    auto& composer = *tab->composerState();
+    composer.setExportImageHandler([] {
+        QImage drawn(40, 20, QImage::Format_ARGB32);
+        drawn.fill(Qt::darkCyan);
+        return std::optional<QImage>(drawn);
+    });
+    composer.setExportPDFHandler([] { return std::optional<QByteArray>("%PDF-1.4\n%%EOF\n"); });
+
+    commands(app).action(Command::exportSchemaImage)->trigger();
+    commands(app).action(Command::exportSchemaPDF)->trigger();
+    EXPECT_EQ(answers->proposed, (std::vector<QString>{"schema.png", "schema.pdf"}));
+    EXPECT_EQ(QImage(QString::fromStdString((app.scratch / "schema.png").string())).size(), QSize(40, 20));
+    EXPECT_EQ(Platform::readFile(app.scratch / "schema.pdf"), "%PDF-1.4\n%%EOF\n");
+    EXPECT_EQ(answers->errors, 0);
 }
 
 TEST(XMLVimboCommandsTests, OpenPanelOpensEachFileAndAlertsOnlyForTheOneThatFails) {
