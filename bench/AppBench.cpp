@@ -36,6 +36,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +45,7 @@ class NoPrompts final : public App::UserPrompts {
 public:
     std::optional<std::filesystem::path> chooseFolder(const FolderPanel&) override { return std::nullopt; }
     std::optional<std::filesystem::path> chooseSaveLocation(const SavePanel&) override { return std::nullopt; }
+    std::vector<std::filesystem::path> chooseFilesToOpen(const OpenPanel&) override { return {}; }
     int runAlert(const Alert&) override { return -1; }
 };
 

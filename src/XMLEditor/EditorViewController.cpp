@@ -42,6 +42,9 @@ void EditorViewController::loadView() {
     container_ = new EditorContainerView();
     textView_ = new XMLTextView(container_);
     textView_->setObjectName(QStringLiteral("editorTextView"));
+    auto* findBar = new FindBar(*textView_, container_);
+    textView_->setFindBar(findBar);
+    container_->setContent(findBar);
     container_->setContent(textView_);
     configureTextView();
     if (!configuration.isLargeDocument) {

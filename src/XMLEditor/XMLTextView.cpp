@@ -139,9 +139,34 @@ QVariant XMLTextView::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 bool XMLTextView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Undo and redo are the view's own keys (keyPressEvent takes them, unbound as
+        // they are in Scintilla): a window shortcut on the same keys must not take them.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            key->accept();
+            return true;
+        }
+    }
     bool handled = QsciScintilla::event(event);
     flushChanges();
     return handled;
+}
+
+void XMLTextView::performFindPanelAction(int action) {
+    if (findBar_) findBar_->perform(action);
+}
+
+void XMLTextView::releaseKeys(const QList<QKeySequence>& keys) {
+    QsciCommandSet* commands = standardCommands();
+    for (const QKeySequence& sequence : keys) {
+        if (sequence.count() != 1) continue;
+        int key = sequence[0].toCombined();
+        while (QsciCommand* bound = commands->boundTo(key)) {
+            if (bound->key() == key) bound->setKey(0);
+            if (bound->alternateKey() == key) bound->setAlternateKey(0);
+        }
+    }
 }
 
 void XMLTextView::ensureAnchors() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "XMLEditor/EditorTypes.h"
+#include "XMLEditor/FindBar.h"
 #include "XMLEditor/XMLCompletionItem.h"
 
 #include "Platform/TextOffsets.h"
@@ -156,6 +157,17 @@ public:
     // at the end of the view's event that made them, or on the next turn).
     void flushChanges();
 
+    // The find bar the view hands its find commands to; the bar is not owned.
+    FindBar* findBar() const { return findBar_; }
+    void setFindBar(FindBar* bar) { findBar_ = bar; }
+    // A find command of the window's menu (FindBar::Action); invokable by name, which
+    // is how the window finds the view that takes find commands.
+    Q_INVOKABLE void performFindPanelAction(int action);
+
+    // Gives up the view's own bindings of these keys (each a single key combination),
+    // so that they reach the window's shortcuts; every other binding stays.
+    void releaseKeys(const QList<QKeySequence>& keys);
+
 public slots:
     void undo() override;
     void redo() override;
@@ -203,6 +215,7 @@ private:
     std::vector<TextViewPlugin*> plugins_;
     QPointer<CompletionWindow> completionWindow_;
     quint64 completionRequest_ = 0;
+    QPointer<FindBar> findBar_;
 };
 
 } // namespace XMLEditor

@@ -38,10 +38,12 @@ public:
     // with its first button.
     std::deque<std::optional<std::filesystem::path>> folderAnswers;
     std::deque<std::optional<std::filesystem::path>> saveAnswers;
+    std::deque<std::vector<std::filesystem::path>> openAnswers;
     std::deque<int> alertAnswers;
 
     std::vector<FolderPanel> folderPanels;
     std::vector<SavePanel> savePanels;
+    std::vector<OpenPanel> openPanels;
     std::vector<Alert> alerts;
 
     std::optional<std::filesystem::path> chooseFolder(const FolderPanel& panel) override {
@@ -56,6 +58,13 @@ public:
         if (saveAnswers.empty()) return std::nullopt;
         auto answer = saveAnswers.front();
         saveAnswers.pop_front();
+        return answer;
+    }
+    std::vector<std::filesystem::path> chooseFilesToOpen(const OpenPanel& panel) override {
+        openPanels.push_back(panel);
+        if (openAnswers.empty()) return {};
+        auto answer = openAnswers.front();
+        openAnswers.pop_front();
         return answer;
     }
     int runAlert(const Alert& alert) override {

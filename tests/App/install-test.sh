@@ -9,8 +9,8 @@ build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/xml-vimbo share/xml-vimbo/icons/doc.text.svg share/xml-vimbo/SampleProject \
-  share/xml-vimbo/Schemas/XMLSchema.xsd share/xml-vimbo/Schemas/cmlCore.xsd \
+for file in bin/xml-vimbo share/xml-vimbo/icons/doc.text.svg share/xml-vimbo/images/pretty_print.svg \
+  share/xml-vimbo/SampleProject share/xml-vimbo/Schemas/XMLSchema.xsd share/xml-vimbo/Schemas/cmlCore.xsd \
   share/applications/xml-vimbo.desktop share/icons/hicolor/scalable/apps/xml-vimbo.svg; do
   if [ ! -e "$prefix/$file" ]; then
     echo "not installed: $file" >&2

@@ -2,12 +2,16 @@
 
 #include "App/Shell/RecentDocumentsController.h"
 #include "App/Shell/WelcomeWindow.h"
+#include "App/Shell/XMLVimboCommands.h"
 #include "App/Window/DocumentTab.h"
+#include "App/Window/ViewModeToolbarCoordinator.h"
 #include "App/Window/XMLVimboDocument.h"
 #include "App/Window/XMLVimboWindow.h"
 #include "App/Window/XMLVimboWindowController.h"
 
 #include "Platform/MainQueue.h"
+
+#include <QMenuBar>
 #include "Platform/Paths.h"
 #include "Platform/Sandbox.h"
 #include "Platform/UTF8.h"
@@ -49,6 +53,12 @@ ApplicationDelegate::ApplicationDelegate(AppState::Environment environment, QObj
         if (!isTerminating_) showWelcomeWindow();
     });
     connect(documentWindow_.get(), &XMLVimboWindow::filesDropped, this, &ApplicationDelegate::openFiles);
+
+    commands_ = std::make_unique<XMLVimboCommands>(*appState_, *documentWindow_);
+    commands_->installMenuBar(*documentWindow_->menuBar());
+    connect(commands_.get(), &XMLVimboCommands::quitRequested, this, [this] { terminate(); });
+    toolbar_ = std::make_unique<ViewModeToolbarCoordinator>(*appState_, *commands_);
+    toolbar_->installToolbar(*documentWindow_);
 }
 
 ApplicationDelegate::~ApplicationDelegate() {
@@ -58,12 +68,15 @@ ApplicationDelegate::~ApplicationDelegate() {
     appState_->setAppDelegate(nullptr);
     delete welcomeWindow_.data();
     // The file objects take their window controllers, and so their views, with them;
-    // then the window, then the tabs and their editors.
+    // then the toolbar and the commands that read the tabs, then the window, then the
+    // tabs and their editors.
     while (!documentController_->documents().empty()) {
         auto file = documentController_->documents().front();
         file->close();
         documentController_->removeDocument(*file);
     }
+    toolbar_.reset();
+    commands_.reset();
     documentWindow_.reset();
     appState_.reset();
 }
@@ -206,6 +219,8 @@ void ApplicationDelegate::terminate(bool askToSave) {
 void ApplicationDelegate::showWelcomeWindow() {
     if (!welcomeWindow_) {
         welcomeWindow_ = new WelcomeWindow();
+        // The commands' keys work there as well (the menus are the document window's).
+        welcomeWindow_->addActions(commands_->actions());
         connect(welcomeWindow_, &WelcomeWindow::filesDropped, this, &ApplicationDelegate::openFiles);
         connect(welcomeWindow_, &WelcomeWindow::closed, this, [this] {
             // Without a document there is no window left to come back to.

@@ -12,7 +12,9 @@
 namespace App {
 
 class RecentDocumentsController;
+class ViewModeToolbarCoordinator;
 class WelcomeWindow;
+class XMLVimboCommands;
 class XMLVimboWindow;
 
 // The application's life from launch to quit: it builds the one application state
@@ -40,6 +42,9 @@ public:
     AppState& appState() const { return *appState_; }
     RecentDocumentsController& documentController() const { return *documentController_; }
     XMLVimboWindow& documentWindow() const { return *documentWindow_; }
+    // The commands of the menu bar, and the document window's toolbar.
+    XMLVimboCommands& commands() const { return *commands_; }
+    ViewModeToolbarCoordinator& toolbar() const { return *toolbar_; }
     // While one exists.
     WelcomeWindow* welcomeWindow() const;
 
@@ -83,6 +88,8 @@ private:
     std::shared_ptr<RecentDocumentsController> documentController_;
     std::unique_ptr<AppState> appState_;
     std::unique_ptr<XMLVimboWindow> documentWindow_;
+    std::unique_ptr<XMLVimboCommands> commands_;
+    std::unique_ptr<ViewModeToolbarCoordinator> toolbar_;
     QPointer<WelcomeWindow> welcomeWindow_;
     bool isTerminating_ = false;
 };

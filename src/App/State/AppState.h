@@ -431,6 +431,20 @@ public:
     // workflow takes it over it validates nothing.
     virtual void validateAgainstSchema();
 
+    // ---- more workflows the menus and the toolbar start ---------------------------
+    // Each acts on the active tab, starts its work and returns; results arrive later on
+    // the main thread as findings, editor changes or alerts. Until the workflows that
+    // carry them out exist, they do nothing.
+
+    // Checks that the active document is well-formed.
+    void validateWellFormed();
+    // Pretty-prints the active document as one undoable replacement in its editor.
+    void formatDocument();
+    // Runs the last transformation again on the active document.
+    void rerunLastTransform();
+    // Enters the composer for the active tab, or leaves it when the tab shows it.
+    void toggleComposer();
+
     // ---- project lifecycle --------------------------------------------------------
 
     // Whether to go on: true without unsaved project changes, after "Don't Save", and
@@ -458,6 +472,9 @@ public:
     void saveProject();
     // To a folder the user chooses; false when nothing was written.
     bool saveProjectAs();
+    // A project that could not be written: the console gets the line, and the user an
+    // alert that says why.
+    void reportProjectSaveFailure(std::string_view reason);
     void closeProject();
     // The panel message with the paragraph on why the folder is asked for.
     static void configureFolderPanel(UserPrompts::FolderPanel& panel, const QString& message);

@@ -123,6 +123,14 @@ void AppState::alertCannotOpenFile(const Path& url, std::string_view reason) {
     prompts_->runAlert(alert);
 }
 
+void AppState::validateWellFormed() {}
+
+void AppState::formatDocument() {}
+
+void AppState::rerunLastTransform() {}
+
+void AppState::toggleComposer() {}
+
 // ---- the XML declaration's encoding -----------------------------------------------
 
 namespace {

@@ -79,7 +79,7 @@ bool AppState::promptToSaveProjectChanges() {
         try {
             saveProject();
         } catch (const std::exception& error) {
-            log(std::string("[XMLVimbo] Failed to save project: ") + error.what());
+            reportProjectSaveFailure(error.what());
             return false;
         }
         // A project without a file is saved through the folder panel; cancelling that
@@ -295,6 +295,12 @@ bool AppState::saveProjectAs() {
     setProjectDirty(false);
     addRecentProject(*folder);
     return true;
+}
+
+void AppState::reportProjectSaveFailure(std::string_view reason) {
+    log("[XMLVimbo] Failed to save project: " + std::string(reason));
+    showAlert(UserPrompts::Alert::Style::warning, QStringLiteral("Cannot Save Project"),
+              QString::fromUtf8(reason.data(), qsizetype(reason.size())));
 }
 
 void AppState::closeProject() {

@@ -1,6 +1,7 @@
 #include "App/State/DialogPrompts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -56,6 +57,26 @@ std::optional<std::filesystem::path> DialogPrompts::chooseSaveLocation(const Sav
     if (!panel.prompt.isEmpty()) dialog.setLabelText(QFileDialog::Accept, panel.prompt);
     addMessage(dialog, panel.message);
     return firstChoice(dialog);
+}
+
+std::vector<std::filesystem::path> DialogPrompts::chooseFilesToOpen(const OpenPanel& panel) {
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(panel.canChooseDirectories ? QFileDialog::Directory
+                       : panel.allowsMultipleSelection ? QFileDialog::ExistingFiles
+                                                       : QFileDialog::ExistingFile);
+    QStringList patterns;
+    for (const std::string& extension : panel.allowedExtensions)
+        patterns << QStringLiteral("*.") + QString::fromStdString(extension);
+    QStringList filters;
+    if (!patterns.isEmpty()) filters << QStringLiteral("XML Documents (%1)").arg(patterns.join(u' '));
+    if (panel.allowsOtherFileTypes || filters.isEmpty()) filters << QStringLiteral("All Files (*)");
+    dialog.setNameFilters(filters);
+    std::vector<std::filesystem::path> chosen;
+    if (dialog.exec() != QDialog::Accepted) return chosen;
+    for (const QString& file : dialog.selectedFiles())
+        if (!file.isEmpty()) chosen.emplace_back(QFile::encodeName(file).toStdString());
+    return chosen;
 }
 
 int DialogPrompts::runAlert(const Alert& alert) {

@@ -10,6 +10,7 @@ class DialogPrompts final : public UserPrompts {
 public:
     std::optional<std::filesystem::path> chooseFolder(const FolderPanel& panel) override;
     std::optional<std::filesystem::path> chooseSaveLocation(const SavePanel& panel) override;
+    std::vector<std::filesystem::path> chooseFilesToOpen(const OpenPanel& panel) override;
     int runAlert(const Alert& alert) override;
 };
 

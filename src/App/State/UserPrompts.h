@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace App {
 
@@ -35,6 +37,17 @@ public:
     };
     // The chosen file; none when the panel was cancelled.
     virtual std::optional<std::filesystem::path> chooseSaveLocation(const SavePanel& panel) = 0;
+
+    // A panel that chooses files to open.
+    struct OpenPanel {
+        // The extensions (without their dot) of the files offered first.
+        std::vector<std::string> allowedExtensions;
+        bool allowsOtherFileTypes = false;
+        bool allowsMultipleSelection = false;
+        bool canChooseDirectories = false;
+    };
+    // The chosen files in the panel's order; none when the panel was cancelled.
+    virtual std::vector<std::filesystem::path> chooseFilesToOpen(const OpenPanel& panel) = 0;
 
     struct Alert {
         enum class Style { informational, warning, critical };

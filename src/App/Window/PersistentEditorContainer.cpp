@@ -1,5 +1,6 @@
 #include "App/Window/PersistentEditorContainer.h"
 
+#include "App/Shell/XMLVimboCommands.h"
 #include "App/Window/DocumentTab.h"
 
 #include "XMLEditor/EditorViewController.h"
@@ -32,8 +33,13 @@ PersistentEditorContainer::~PersistentEditorContainer() {
 }
 
 XMLEditor::EditorViewController& PersistentEditorContainer::editorFor(DocumentTab& tab, SharedUI::AppTheme& theme) {
-    if (!tab.editorViewController())
-        tab.setEditorViewController(std::make_unique<XMLEditor::EditorViewController>(tab.sharedEditorState(), &theme));
+    if (!tab.editorViewController()) {
+        auto editor = std::make_unique<XMLEditor::EditorViewController>(tab.sharedEditorState(), &theme);
+        // The menu commands' keys reach the commands while the editor has the focus.
+        editor->view();
+        editor->textView()->releaseKeys(XMLVimboCommands::shortcuts());
+        tab.setEditorViewController(std::move(editor));
+    }
     return *tab.editorViewController();
 }
 

@@ -80,28 +80,63 @@ void XMLVimboDocument::write(const std::filesystem::path& url, SaveOperation ope
 
 bool XMLVimboDocument::save() {
     if (!appState_) return false;
-    UserPrompts& prompts = appState_->prompts();
-    std::optional<std::filesystem::path> url = fileURL_;
-    SaveOperation operation = SaveOperation::save;
-    if (!url) {
-        UserPrompts::SavePanel panel;
-        panel.prompt = QStringLiteral("Save");
-        panel.suggestedName = QString::fromStdString(displayName());
-        url = prompts.chooseSaveLocation(panel);
-        if (!url) return false;
-        operation = SaveOperation::saveAs;
-    }
+    if (!fileURL_) return saveAs();
+    return writeShowingFailure(*fileURL_, SaveOperation::save);
+}
+
+bool XMLVimboDocument::saveAs() {
+    if (!appState_) return false;
+    UserPrompts::SavePanel panel;
+    panel.prompt = QStringLiteral("Save");
+    panel.suggestedName = QString::fromStdString(displayName());
+    if (fileURL_) panel.folder = fileURL_->parent_path();
+    std::optional<std::filesystem::path> url = appState_->prompts().chooseSaveLocation(panel);
+    if (!url) return false;
+    return writeShowingFailure(*url, SaveOperation::saveAs);
+}
+
+bool XMLVimboDocument::writeShowingFailure(const std::filesystem::path& url, SaveOperation operation) {
     try {
-        write(*url, operation);
+        write(url, operation);
         return true;
     } catch (const std::exception& error) {
         UserPrompts::Alert alert;
         alert.style = UserPrompts::Alert::Style::warning;
         alert.messageText = QStringLiteral("The document %1 could not be saved.").arg(quoted(displayName()));
         alert.informativeText = QString::fromStdString(error.what());
+        appState_->prompts().runAlert(alert);
+        return false;
+    }
+}
+
+bool XMLVimboDocument::revertToSaved() {
+    if (!appState_ || !fileURL_) return false;
+    UserPrompts& prompts = appState_->prompts();
+    if (isDocumentEdited()) {
+        UserPrompts::Alert alert;
+        alert.style = UserPrompts::Alert::Style::warning;
+        alert.messageText =
+            QStringLiteral("Do you want to revert to the most recently saved version of the document %1?")
+                .arg(quoted(displayName()));
+        alert.informativeText = QStringLiteral("Your current changes will be lost.");
+        alert.buttons = {QStringLiteral("Revert"), QStringLiteral("Cancel")};
+        if (prompts.runAlert(alert) != 0) return false;
+    }
+    try {
+        read(DocumentEngine::DocumentStore::readDocumentFile(*fileURL_));
+    } catch (const std::exception& error) {
+        UserPrompts::Alert alert;
+        alert.style = UserPrompts::Alert::Style::warning;
+        alert.messageText = QStringLiteral("The document %1 could not be reverted.").arg(quoted(displayName()));
+        alert.informativeText = QString::fromStdString(error.what());
         prompts.runAlert(alert);
         return false;
     }
+    // The editor takes the file's text as an edit of its own, which would mark the
+    // document changed again although it now matches its file.
+    if (auto held = tab()) held->syncDocumentToEditor();
+    updateChangeCount(ChangeType::changeCleared);
+    return true;
 }
 
 bool XMLVimboDocument::canClose() {

@@ -78,6 +78,15 @@ public:
     // Saves to the document's own file, or to one the user chooses when it has none.
     // False when the user cancelled or the save failed; a failure is shown.
     bool save();
+    // Saves to a file the user chooses, which becomes the document's place. False when
+    // the user cancelled or the save failed; a failure is shown.
+    bool saveAs();
+    // Reads the document's file again, its text replacing the editor's, after the user
+    // agreed to lose unsaved changes (without any, nothing is asked). The document and
+    // its editor are clean afterwards. False when the user kept the changes, the
+    // document has no file or the file could not be read (which is shown, the
+    // document left as it was).
+    bool revertToSaved();
     // Whether the document may close: at once without unsaved changes, else after the
     // user chose to save (and the save succeeded) or not to save.
     bool canClose();
@@ -107,6 +116,9 @@ signals:
     void documentEditedChanged();
 
 private:
+    // Writes to `url`, showing a failure; false when it failed.
+    bool writeShowingFailure(const std::filesystem::path& url, SaveOperation operation);
+
     std::shared_ptr<DocumentEngine::Document> document_;
     std::weak_ptr<DocumentTab> tab_;
     QPointer<AppState> appState_;

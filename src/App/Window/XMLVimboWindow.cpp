@@ -143,6 +143,11 @@ void XMLVimboWindow::selectPreviousTab() {
     tabs_->setCurrentIndex((tabs_->currentIndex() - 1 + tabs_->count()) % tabs_->count());
 }
 
+void XMLVimboWindow::performClose() {
+    if (XMLVimboWindowController* controller = currentController()) emit tabCloseRequested(controller);
+    else close();
+}
+
 void XMLVimboWindow::centre(QWidget& window) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;

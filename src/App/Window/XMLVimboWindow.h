@@ -46,6 +46,8 @@ public:
     // Wrapping around at either end.
     void selectNextTab();
     void selectPreviousTab();
+    // Closes the selected tab as its close button does; without one, the window.
+    void performClose();
 
     // Places a window in the middle of the screen.
     static void centre(QWidget& window);

@@ -306,6 +306,10 @@ TEST(ProjectLifecycleTests, SaveThatFailsKeepsTheProjectOpenAndChanged) {
     EXPECT_TRUE(state.currentProject());
     EXPECT_TRUE(state.isProjectDirty());
     EXPECT_TRUE(fixture.logged("[XMLVimbo] Failed to save project: "));
+    // The user is told why the project stayed open.
+    ASSERT_EQ(fixture.prompts->alerts.size(), 2u);
+    EXPECT_EQ(fixture.prompts->alerts[1].messageText, QStringLiteral("Cannot Save Project"));
+    EXPECT_FALSE(fixture.prompts->alerts[1].informativeText.isEmpty());
 }
 
 TEST(ProjectLifecycleTests, AProjectWithoutAFileIsNotLostWhenItsSavePanelIsCancelled) {
