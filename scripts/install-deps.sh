@@ -21,6 +21,7 @@ packages=(
   docbook-xml
   qt6-base-dev
   qt6-svg-dev
+  qt6-webengine-dev
   libqscintilla2-qt6-dev
   libtree-sitter-dev
   fonts-dejavu-core

@@ -4,6 +4,7 @@
 #include "App/Shell/ApplicationDelegate.h"
 #include "App/Shell/QtMainQueue.h"
 #include "App/Shell/SingleInstance.h"
+#include "App/Window/WebPreviewView.h"
 
 #include "Platform/MainQueue.h"
 
@@ -70,6 +71,7 @@ std::vector<std::filesystem::path> filesNamed(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    App::WebPreviewView::prepareApplication();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("XML Vimbo"));
     QApplication::setDesktopFileName(QStringLiteral("xml-vimbo"));

@@ -98,6 +98,7 @@ constexpr std::array iconTable{
     Entry{"slider.horizontal.3", "preferences-system"},
     Entry{"slider.horizontal.2.square", "preferences-other"},
     Entry{"eye.slash", ""},
+    Entry{"xmark", "window-close"},
     Entry{"map.fill", ""},
     // Diagnostics.
     Entry{"checkmark.circle", "object-select"},

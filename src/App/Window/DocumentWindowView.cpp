@@ -1,10 +1,14 @@
 #include "App/Window/DocumentWindowView.h"
 
 #include "App/State/AppState.h"
+#include "App/Window/BreadcrumbBar.h"
+#include "App/Window/ConsoleView.h"
 #include "App/Window/DocumentSheets.h"
 #include "App/Window/DocumentTab.h"
 #include "App/Window/DraggableDivider.h"
+#include "App/Window/NavigatorPanel.h"
 #include "App/Window/PersistentEditorContainer.h"
+#include "App/Window/WebPreviewPanel.h"
 
 #include "XMLEditor/EditorStatusBar.h"
 
@@ -17,7 +21,7 @@ namespace App {
 
 namespace {
 
-// A region whose own view is not built yet: an empty panel of its place and size.
+// The composer's region until its view is built: an empty panel of its place and size.
 QWidget* placeholder(const char* name, QWidget* parent) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(QString::fromUtf8(name));
@@ -44,7 +48,7 @@ DocumentWindowView::DocumentWindowView(AppState& appState, std::shared_ptr<Docum
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    navigator_ = placeholder("navigatorPanel", this);
+    navigator_ = new NavigatorPanel(appState_, this);
     navigatorDivider_ = new DraggableDivider(
         DraggableDivider::Kind::navigatorWidth,
         {[this] { return appState_.navigatorWidth(); }, [this](double width) { appState_.setNavigatorWidth(width); }},
@@ -59,13 +63,13 @@ DocumentWindowView::DocumentWindowView(AppState& appState, std::shared_ptr<Docum
     modePane_->setObjectName(QStringLiteral("modePane"));
     buildSourceStack();
     composerPane_ = placeholder("composerView", modePane_);
-    previewPane_ = placeholder("webPreview", modePane_);
+    previewPane_ = new WebPreviewPanel(appState_, modePane_);
     modePane_->addWidget(composerPane_);
     modePane_->addWidget(previewPane_);
     consoleDivider_ = new DraggableDivider(
         DraggableDivider::Kind::consoleHeight,
         {[this] { return tab_->consoleHeight(); }, [this](double height) { tab_->setConsoleHeight(height); }}, this);
-    console_ = placeholder("consolePanel", mainColumn);
+    console_ = new ConsoleView(appState_, tab_, mainColumn);
     mainLayout->addWidget(modePane_, 1);
     mainLayout->addWidget(consoleDivider_);
     mainLayout->addWidget(console_);
@@ -93,7 +97,7 @@ void DocumentWindowView::buildSourceStack() {
     sourceStack_ = new QWidget(modePane_);
     sourceStack_->setObjectName(QStringLiteral("sourceStack"));
     auto* layout = column(sourceStack_);
-    QWidget* breadcrumb = placeholder("breadcrumbBar", sourceStack_);
+    auto* breadcrumb = new BreadcrumbBar(tab_->editorState(), sourceStack_);
     breadcrumb->setFixedHeight(barHeight);
     editorContainer_ = new PersistentEditorContainer(*tab_, appState_.theme(), sourceStack_);
     auto* statusBar = new XMLEditor::ObservingEditorStatusBar(&tab_->editorState(), sourceStack_);

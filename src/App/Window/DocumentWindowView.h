@@ -14,10 +14,13 @@ class ObservingEditorStatusBar;
 namespace App {
 
 class AppState;
+class ConsoleView;
 class DocumentSheets;
 class DocumentTab;
 class DraggableDivider;
+class NavigatorPanel;
 class PersistentEditorContainer;
+class WebPreviewPanel;
 
 // The content of one document window: the navigator on the left (while the
 // application shows it), then a column of the mode pane over the tab's console (while
@@ -29,8 +32,8 @@ class PersistentEditorContainer;
 //
 // Every size and visibility is read from the application state (the navigator's, one
 // for all windows) or the tab (the console's), and the view follows their changes; it
-// keeps none of its own. The navigator, breadcrumb bar, composer, preview and console
-// are placeholders of their size until their own views exist.
+// keeps none of its own. The composer is a placeholder of its size until its own view
+// exists.
 class DocumentWindowView : public QWidget {
     Q_OBJECT
 public:
@@ -56,15 +59,15 @@ private:
     AppState& appState_;
     std::shared_ptr<DocumentTab> tab_;
     DocumentSheets* sheets_;
-    QWidget* navigator_;
+    NavigatorPanel* navigator_;
     DraggableDivider* navigatorDivider_;
     QStackedWidget* modePane_;
     QWidget* sourceStack_;
     PersistentEditorContainer* editorContainer_ = nullptr;
     QWidget* composerPane_;
-    QWidget* previewPane_;
+    WebPreviewPanel* previewPane_;
     DraggableDivider* consoleDivider_;
-    QWidget* console_;
+    ConsoleView* console_;
 };
 
 } // namespace App
