@@ -44,7 +44,6 @@ ConsoleView::ConsoleView(AppState& appState, std::shared_ptr<DocumentTab> tab, Q
     closeButton_->setAutoRaise(true);
     closeButton_->setIcon(SharedUI::NodeSymbols::icon("xmark"));
     closeButton_->setIconSize(QSize(12, 12));
-    closeButton_->setToolTip(QStringLiteral("Close Console"));
     row->addWidget(picker_);
     row->addStretch(1);
     row->addWidget(closeButton_);

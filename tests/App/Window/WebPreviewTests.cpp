@@ -9,9 +9,13 @@
 #include "App/Window/WebPreviewView.h"
 #include "App/Window/XMLVimboWindow.h"
 
+#include "DocumentEngine/BookmarkManager.h"
+
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -26,6 +30,21 @@ using App::WebPreviewView;
 using Path = std::filesystem::path;
 
 namespace {
+
+// Runs the event loop until `done` holds. The web engine does its browser side's work
+// on this thread in many small steps, so the loop never sleeps between checks (as
+// QTest's wait does): a timer wakes it instead.
+bool waitFor(const std::function<bool()>& done, int milliseconds = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;
+    wake.start(5);
+    while (!done()) {
+        if (clock.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
 
 // A small picture file of the given side.
 Path writePicture(const Path& file, int side, QColor colour) {
@@ -53,19 +72,17 @@ QVariant evaluate(WebPreviewView& view, const QString& script) {
         answer->value = value;
         answer->done = true;
     });
-    AppHarness::waitFor([&] { return answer->done; }, 15000);
+    waitFor([&] { return answer->done; });
     return answer->value;
 }
 
 // Waits until the view's latest load has finished, images and all.
 bool loaded(WebPreviewView& view) {
     QString query = QStringLiteral("load=%1").arg(view.loadCount());
-    return AppHarness::waitFor(
-        [&] {
-            return view.webView()->url().query() == query &&
-                   evaluate(view, QStringLiteral("document.readyState")).toString() == QStringLiteral("complete");
-        },
-        20000);
+    return waitFor([&] {
+        return view.webView()->url().query() == query &&
+               evaluate(view, QStringLiteral("document.readyState")).toString() == QStringLiteral("complete");
+    });
 }
 
 int naturalWidth(WebPreviewView& view, const char* id) {
@@ -95,10 +112,11 @@ TEST(WebPreviewTests, AnXHTMLDocumentShowsWithThePicturesOfItsFolder) {
     EXPECT_EQ(naturalWidth(*view, "logo"), 48);
     EXPECT_EQ(view->coordinator().lastLoadedBaseURL, page.parent_path());
     EXPECT_EQ(panel->refreshButton()->toolTip(), QStringLiteral("Refresh Preview"));
-    QImage picture = AppHarness::picture(app.window(), "preview-xhtml.png");
-    // The page's own background reached the picture: the engine drew offscreen.
+    // The engine draws a loaded page a moment later; the picture waits for the page's
+    // own background, which also shows that it draws offscreen.
     QPoint inPage = view->mapTo(&app.window(), QPoint(view->width() - 20, view->height() - 20));
-    EXPECT_EQ(QColor(picture.pixel(inPage)), QColor(0xfd, 0xf6, 0xe3));
+    EXPECT_TRUE(waitFor([&] { return QColor(app.window().grab().toImage().pixel(inPage)) == QColor(0xfd, 0xf6, 0xe3); }));
+    AppHarness::picture(app.window(), "preview-xhtml.png");
 }
 
 // The page reads files of its own folder only: nothing above it, at an absolute path,
@@ -111,10 +129,12 @@ TEST(WebPreviewTests, APageReadsOnlyItsOwnFolderAndNeverTheNetwork) {
     QString remote = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
     auto secret = writePicture(app.scratch / "secret.png", 30, Qt::red);
     writePicture(app.scratch / "site" / "inside.png", 20, Qt::green);
+    auto granted = writePicture(app.scratch / "granted" / "shared.png", 25, Qt::blue);
     std::filesystem::create_symlink(secret, app.scratch / "site" / "link.png");
     QString html = QStringLiteral(
                        "<html><body>"
                        "<img id='inside' src='inside.png'>"
+                       "<img id='granted' src='../granted/shared.png'>"
                        "<img id='above' src='../secret.png'>"
                        "<img id='absolute' src='%1'>"
                        "<img id='file' src='file://%1'>"
@@ -128,11 +148,15 @@ TEST(WebPreviewTests, APageReadsOnlyItsOwnFolderAndNeverTheNetwork) {
                        .arg(server.serverPort());
     auto page = app.write("site/index.html", html.toStdString());
     app.launch({page});
+    // A folder the user granted is readable too.
+    auto& bookmarks = app.state().bookmarkManager();
+    bookmarks.startAccessing(bookmarks.createBookmark(granted.parent_path(), DocumentEngine::BookmarkKind::trustedFolder));
     WebPreviewView* view = showPreview(app)->previewView();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(loaded(*view));
 
     EXPECT_EQ(naturalWidth(*view, "inside"), 20);
+    EXPECT_EQ(naturalWidth(*view, "granted"), 25);
     for (const char* id : {"above", "absolute", "file", "link", "remote"}) EXPECT_EQ(naturalWidth(*view, id), 0) << id;
     auto refused = [&](const std::string& path) {
         for (const QUrl& url : view->refusedFiles())
@@ -141,7 +165,7 @@ TEST(WebPreviewTests, APageReadsOnlyItsOwnFolderAndNeverTheNetwork) {
     };
     EXPECT_TRUE(refused(secret.string()));
     EXPECT_TRUE(refused((app.scratch / "site" / "link.png").string()));
-    ASSERT_TRUE(AppHarness::waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         int remoteRequests = 0;
         for (const QUrl& url : view->blockedRequests()) remoteRequests += url.port() == server.serverPort();
         return remoteRequests == 3;
@@ -195,9 +219,7 @@ TEST(WebPreviewTests, ThePageReloadsOnlyWhenTheMarkupOrItsBaseChanges) {
 TEST(WebPreviewTests, MarkupOverTwoMegabytesShowsWhole) {
     AppHarness app;
     app.launch({app.write("data.xml", "<data/>")});
-    std::string html = "<html><body>";
-    while (html.size() < 3'000'000) html += "<p>A paragraph of the long transformation output.</p>\n";
-    html += "<p id='end'>the end</p></body></html>";
+    std::string html = "<html><body><p>start</p><!--" + std::string(2'500'000, '-') + "--><p id='end'>the end</p></body></html>";
     app.state().setPreviewContent(App::PreviewContent{html, std::nullopt});
     WebPreviewView* view = showPreview(app)->previewView();
     ASSERT_NE(view, nullptr);
