@@ -35,6 +35,8 @@ public:
         const Diagnostic& diagnostic = rows_[std::size_t(index.row())];
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::AccessibleTextRole)
             return QString::fromStdString(diagnostic.message);
+        if (role == Qt::AccessibleDescriptionRole && diagnostic.line)
+            return locationText(*diagnostic.line, diagnostic.column);
         return {};
     }
     void setRows(std::vector<Diagnostic> rows) {

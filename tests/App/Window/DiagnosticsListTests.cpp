@@ -81,15 +81,22 @@ TEST(DiagnosticsListTests, FindingsShowInOrderOfPositionAndAClickMovesTheCaretTh
     DiagnosticsListView* list = launchWithConsole(app);
     ASSERT_NE(list, nullptr);
     validate(app, {
-                      {finding("seventh", 7, 2), finding("third", 3, 5), finding("anywhere"),
+                      {finding("seventh", 7, 2), finding("third", 3, 5), finding("anywhere"), finding("far", 120, 3),
                        finding("fourth at 9", 4, 9, Diagnostic::Severity::warning)},
                       {finding("fifth", 5, 3), finding("fourth without a column", 4, std::nullopt, Diagnostic::Severity::info),
                        finding("fourth at 2", 4, 2), finding("fifth again", 5, 3), finding("also anywhere")},
                   });
     ASSERT_TRUE(AppHarness::waitFor([&] { return list->display() == DiagnosticsListView::Display::list; }));
     EXPECT_EQ(messages(*list), (std::vector<std::string>{"third", "fourth without a column", "fourth at 2",
-                                                         "fourth at 9", "fifth", "fifth again", "seventh", "anywhere",
-                                                         "also anywhere"}));
+                                                         "fourth at 9", "fifth", "fifth again", "seventh", "far",
+                                                         "anywhere", "also anywhere"}));
+    // What each row shows under its message.
+    auto shownLocation = [&](int row) {
+        return list->list()->model()->index(row, 0).data(Qt::AccessibleDescriptionRole).toString();
+    };
+    EXPECT_EQ(shownLocation(7), QStringLiteral("Line 120, Column 3"));
+    EXPECT_EQ(shownLocation(1), QStringLiteral("Line 4"));
+    EXPECT_EQ(shownLocation(8), QString());
     EXPECT_TRUE(list->list()->isVisible());
     AppHarness::picture(app.window(), "console-diagnostics.png");
 
@@ -101,7 +108,7 @@ TEST(DiagnosticsListTests, FindingsShowInOrderOfPositionAndAClickMovesTheCaretTh
     EXPECT_TRUE(caretIsAt(app, 7, 2));
 
     // A finding without a line goes nowhere.
-    clickRow(*list, 7);
+    clickRow(*list, 8);
     EXPECT_FALSE(app.state().activeTab()->editorState().scrollToLine());
     AppHarness::settle();
     EXPECT_EQ(caret(app), (XMLEditor::CursorPosition{7, 2}));

@@ -2,6 +2,7 @@
 // does, the rows' unsaved-edits dot and long names, and the information popover that
 // a resting pointer brings up.
 #include "App/Support/AppHarness.h"
+#include "App/AppTestSupport.h"
 
 #include "App/State/AppState.h"
 #include "App/Window/DocumentTab.h"
@@ -243,4 +244,33 @@ TEST(NavigatorPanelTests, AnUntitledDocumentsPopoverShowsOnlyItsName) {
     EXPECT_EQ(popover->findChild<QLabel*>(QStringLiteral("fileTooltipPath")), nullptr);
     EXPECT_EQ(popover->findChild<QLabel*>(QStringLiteral("fileTooltipDate")), nullptr);
     pointerOff(*row);
+}
+
+// A chosen row brings its document's windows forward; a tab whose file object has
+// gone is activated with nothing brought forward.
+TEST(NavigatorPanelTests, ChoosingARowBringsItsDocumentsWindowsForward) {
+    AppFixture fixture;
+    auto& state = fixture.make();
+    state.openDocument(fixture.scratch.write("one.xml", sample));
+    state.openDocument(fixture.scratch.write("two.xml", sample));
+    auto orphan = std::make_shared<App::DocumentTab>(
+        DocumentEngine::Document::create(Platform::UUID::random(), std::nullopt, DocumentEngine::FileType::xml, "<x/>"));
+    state.addTab(orphan);
+    state.setNavigatorVisible(true);
+    NavigatorPanel navigator(state);
+    navigator.resize(220, 400);
+    navigator.show();
+    fixture.windows->broughtForward.clear();
+
+    clickRow(navigator, 0);
+    EXPECT_EQ(state.activeTab(), state.tabs()[0]);
+    EXPECT_EQ(fixture.windows->broughtForward, (std::vector<App::XMLVimboDocument*>{state.tabs()[0]->nsDocument().get()}));
+    clickRow(navigator, 2);
+    EXPECT_EQ(state.activeTab(), orphan);
+    EXPECT_EQ(fixture.windows->broughtForward.size(), 1u);
+
+    // With the project page shown the active tab changes without windows coming forward.
+    state.setNavigatorTab(NavigatorTab::project);
+    state.setActiveTabID(state.tabs()[1]->id());
+    EXPECT_EQ(fixture.windows->broughtForward.size(), 1u);
 }
