@@ -32,23 +32,22 @@ std::optional<std::filesystem::path> folderOf(const DocumentEngine::Document& do
     return document.fileURL()->parent_path();
 }
 
-QWidget* makeEmptyState(QWidget* parent) {
+QWidget* makeNote(const char* name, const QString& titleText, const QString& descriptionText, QWidget* parent) {
     auto* empty = new QWidget(parent);
-    empty->setObjectName(QStringLiteral("noPreview"));
+    empty->setObjectName(QString::fromUtf8(name));
     auto* column = new QVBoxLayout(empty);
     column->addStretch(1);
     auto* symbol = new SymbolLabel("eye.slash", 32, PanelStyle::Label::tertiary, empty);
     column->addWidget(symbol, 0, Qt::AlignHCenter);
-    auto* title = new QLabel(QStringLiteral("No Preview Available"), empty);
-    title->setObjectName(QStringLiteral("noPreviewTitle"));
+    auto* title = new QLabel(titleText, empty);
+    title->setObjectName(QStringLiteral("noteTitle"));
     QFont bold = title->font();
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     bold.setWeight(QFont::DemiBold);
     title->setFont(bold);
     column->addWidget(title, 0, Qt::AlignHCenter);
-    auto* description =
-        new QLabel(QStringLiteral("Open an HTML, SVG, or XHTML file, or run an XSLT transform."), empty);
-    description->setObjectName(QStringLiteral("noPreviewDescription"));
+    auto* description = new QLabel(descriptionText, empty);
+    description->setObjectName(QStringLiteral("noteDescription"));
     description->setForegroundRole(QPalette::PlaceholderText);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignHCenter);
@@ -90,8 +89,13 @@ WebPreviewPanel::WebPreviewPanel(AppState& appState, QWidget* parent) : QWidget(
     column->addWidget(divider);
 
     content_ = new QStackedWidget(this);
-    empty_ = makeEmptyState(content_);
+    empty_ = makeNote("noPreview", QStringLiteral("No Preview Available"),
+                      QStringLiteral("Open an HTML, SVG, or XHTML file, or run an XSLT transform."), content_);
+    unavailable_ = makeNote("previewUnavailable", QStringLiteral("Preview Unavailable"),
+                            QStringLiteral("The web engine does not run for the root user with its sandbox on."),
+                            content_);
     content_->addWidget(empty_);
+    content_->addWidget(unavailable_);
     column->addWidget(content_, 1);
 
     connect(refreshButton_, &QToolButton::clicked, this, &WebPreviewPanel::refreshPreview);
@@ -136,20 +140,20 @@ void WebPreviewPanel::refresh() {
     if (!isVisible()) return;
     if (const auto& content = appState_.previewContent()) {
         showSource(Source::previewContent);
-        view_->reloadIfChanged(content->html, content->baseURL);
+        if (view_) view_->reloadIfChanged(content->html, content->baseURL);
         return;
     }
     auto tab = appState_.activeTab();
     if (tab && isPreviewable(*tab->document())) {
         showSource(Source::activeDocument);
-        view_->reloadIfChanged(tab->document()->text(), folderOf(*tab->document()));
+        if (view_) view_->reloadIfChanged(tab->document()->text(), folderOf(*tab->document()));
         return;
     }
     showSource(Source::none);
 }
 
 void WebPreviewPanel::showSource(Source source) {
-    if (source == source_ && (view_ || source == Source::none)) return;
+    if (source == source_ && (source == Source::none || view_)) return;
     source_ = source;
     if (view_) {
         content_->removeWidget(view_);
@@ -158,6 +162,12 @@ void WebPreviewPanel::showSource(Source source) {
     }
     if (source == Source::none) {
         content_->setCurrentWidget(empty_);
+        return;
+    }
+    // Starting the engine where it cannot run would end the program, unsaved work and
+    // all.
+    if (!WebPreviewView::canStartEngine()) {
+        content_->setCurrentWidget(unavailable_);
         return;
     }
     view_ = new WebPreviewView(

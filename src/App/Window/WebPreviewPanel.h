@@ -20,7 +20,7 @@ class WebPreviewView;
 // SVG, else a note that there is nothing to preview. The two sources have web views
 // of their own: changing from one to the other starts a fresh view, which always
 // loads. The web engine is started only once the pane is shown with something to
-// show.
+// show, and never where it cannot run (it would end the program): a note says so.
 class WebPreviewPanel : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +34,8 @@ public:
     // The web view shown; none while there is nothing to preview.
     WebPreviewView* previewView() const { return view_; }
     QWidget* emptyState() const { return empty_; }
+    // Shown instead of a page where the web engine cannot start.
+    QWidget* unavailableState() const { return unavailable_; }
     QToolButton* refreshButton() const { return refreshButton_; }
 
 protected:
@@ -49,6 +51,7 @@ private:
     QToolButton* refreshButton_;
     QStackedWidget* content_;
     QWidget* empty_;
+    QWidget* unavailable_;
     WebPreviewView* view_ = nullptr;
     Source source_ = Source::none;
     std::weak_ptr<DocumentEngine::Document> observedDocument_;

@@ -18,6 +18,7 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 #include <system_error>
 
@@ -146,6 +147,22 @@ void WebPreviewView::prepareApplication() {
         QWebEngineUrlScheme::registerScheme(previewScheme);
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+bool WebPreviewView::canStartEngine() {
+    // The engine takes the variable's presence, whatever its value, as the sandbox
+    // turned off.
+    return canStartEngine(::geteuid() == 0, qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"),
+                          qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QCoreApplication::arguments());
+}
+
+bool WebPreviewView::canStartEngine(bool isRoot, bool sandboxDisabled, const QByteArray& chromiumFlags,
+                                    const QStringList& arguments) {
+    if (!isRoot || sandboxDisabled) return true;
+    auto asksForNoSandbox = [](const QString& flag) { return flag == u"--no-sandbox"; };
+    for (const QString& flag : QString::fromLocal8Bit(chromiumFlags).split(u' ', Qt::SkipEmptyParts))
+        if (asksForNoSandbox(flag)) return true;
+    return std::any_of(arguments.begin(), arguments.end(), asksForNoSandbox);
 }
 
 QUrl WebPreviewView::pageURL(const std::optional<std::filesystem::path>& baseURL, int load) {

@@ -49,6 +49,15 @@ public:
     // schemes and shares its graphics contexts only then.
     static void prepareApplication();
 
+    // Whether the web engine can start in this process. Run by the root user, its
+    // sandbox cannot start, and the engine then ends the whole program; only an
+    // environment that turned the sandbox off (as the tests do) lets it run. The
+    // program never turns it off itself.
+    static bool canStartEngine();
+    // The same decision from the facts it rests on.
+    static bool canStartEngine(bool isRoot, bool sandboxDisabled, const QByteArray& chromiumFlags,
+                               const QStringList& arguments);
+
     // `grantedFolders` is asked at every load for the folders besides the base folder
     // whose files the page may show.
     explicit WebPreviewView(GrantedFolders grantedFolders, QWidget* parent = nullptr);

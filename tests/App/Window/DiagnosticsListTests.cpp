@@ -203,3 +203,23 @@ TEST(DiagnosticsListTests, ThousandsOfFindingsAreListed) {
     AppHarness::settle();
     EXPECT_TRUE(list->list()->visualRect(list->list()->model()->index(0, 0)).isValid());
 }
+
+// The schema workflow's own finding reaches the console it opens: a document whose
+// schema lies outside the granted folders says so in one row.
+TEST(DiagnosticsListTests, TheSchemaWorkflowsFindingShowsInTheConsoleItOpens) {
+    AppHarness app;
+    app.write("p/schemas/a.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+                                 "<xs:element name=\"root\"/></xs:schema>");
+    app.launch({app.write("p/docs/doc.xml", "<?xml version=\"1.0\"?>\n"
+                                            "<root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
+                                            "      xsi:noNamespaceSchemaLocation=\"../schemas/a.xsd\"/>\n")});
+    auto tab = app.state().activeTab();
+    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->document()->validationState().isReady(); }));
+    AppHarness::settle();
+    auto* list = app.find<DiagnosticsListView>(QStringLiteral("diagnosticsList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_EQ(list->rows().size(), 1u);
+    EXPECT_EQ(list->rows()[0].message, "Sandbox: cannot access \"a.xsd\". Grant access to the containing folder.");
+    AppHarness::picture(app.window(), "console-schema-finding.png");
+}

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace app_test;
 using App::WebPreviewPanel;
 using App::WebPreviewView;
@@ -279,4 +281,45 @@ TEST(WebPreviewTests, ThePreviewShowsTheContentThenTheDocumentThenANote) {
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(loaded(*other));
     EXPECT_EQ(evaluate(*other, QStringLiteral("document.body.textContent")).toString(), QStringLiteral("transformed"));
+}
+
+TEST(WebPreviewTests, TheEngineStartsOnlyWhereItsSandboxCanRunOrWasTurnedOff) {
+    struct Case {
+        bool root;
+        bool disabled;
+        const char* flags;
+        QStringList arguments;
+        bool starts;
+    };
+    for (const Case& c : {
+             Case{false, false, "", {}, true},
+             Case{true, true, "", {}, true},
+             Case{true, false, "--disable-gpu --no-sandbox", {}, true},
+             Case{true, false, "", {"xml-vimbo", "--no-sandbox"}, true},
+             Case{true, false, "--no-sandboxes", {"xml-vimbo", "page.html"}, false},
+             Case{true, false, "", {}, false},
+         })
+        EXPECT_EQ(WebPreviewView::canStartEngine(c.root, c.disabled, c.flags, c.arguments), c.starts)
+            << c.root << c.disabled << c.flags;
+}
+
+// Run by root with the engine's sandbox on, the preview says it cannot run instead
+// of starting an engine that would end the program.
+TEST(WebPreviewTests, TheRootUserGetsANoteInsteadOfAnEngineThatWouldEndTheProgram) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the root user's engine refuses to start";
+    QByteArray disabled = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    bool wasSet = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    {
+        AppHarness app;
+        app.launch({app.write("page.html", "<html><body><p>hello</p></body></html>")});
+        WebPreviewPanel* panel = showPreview(app);
+        EXPECT_EQ(panel->previewView(), nullptr);
+        EXPECT_TRUE(panel->unavailableState()->isVisible());
+        app.state().setPreviewContent(App::PreviewContent{"<p>output</p>", std::nullopt});
+        AppHarness::settle();
+        EXPECT_EQ(panel->previewView(), nullptr);
+        AppHarness::picture(app.window(), "preview-unavailable.png");
+    }
+    if (wasSet) qputenv("QTWEBENGINE_DISABLE_SANDBOX", disabled);
 }
