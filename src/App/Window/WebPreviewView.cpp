@@ -32,6 +32,13 @@ const QString previewHost = QStringLiteral("preview");
 
 QString schemeName() { return QString::fromLatin1(WebPreviewView::scheme); }
 
+// A page may ask again and again: the record keeps the latest requests only.
+void note(std::vector<QUrl>& record, const QUrl& url) {
+    constexpr std::size_t kept = 200;
+    if (record.size() == kept) record.erase(record.begin());
+    record.push_back(url);
+}
+
 } // namespace
 
 // Answers the page's requests: the markup at the page's own path, and files that the
@@ -70,7 +77,7 @@ private:
     }
 
     void refuse(QWebEngineUrlRequestJob* job) {
-        refused.push_back(job->requestUrl());
+        note(refused, job->requestUrl());
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
     }
 
@@ -116,7 +123,7 @@ public:
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
         const QString requested = info.requestUrl().scheme();
         if (requested == schemeName() || requested == u"data" || requested == u"blob") return;
-        blocked.push_back(info.requestUrl());
+        note(blocked, info.requestUrl());
         info.block(true);
     }
 };

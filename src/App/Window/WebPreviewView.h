@@ -70,9 +70,10 @@ public:
     // How many times the page was loaded.
     int loadCount() const { return loadCount_; }
     QWebEngineView* webView() const { return webView_; }
-    // The requests refused because they would leave the preview's own scheme, in order.
+    // The latest requests refused because they would leave the preview's own scheme,
+    // in order.
     const std::vector<QUrl>& blockedRequests() const;
-    // The files the page asked for and was refused, in order.
+    // The latest files the page asked for and was refused, in order.
     const std::vector<QUrl>& refusedFiles() const;
 
     // Where the markup of a load is served: the base folder's path (the root without

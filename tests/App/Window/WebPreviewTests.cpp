@@ -323,3 +323,20 @@ TEST(WebPreviewTests, TheRootUserGetsANoteInsteadOfAnEngineThatWouldEndTheProgra
     }
     if (wasSet) qputenv("QTWEBENGINE_DISABLE_SANDBOX", disabled);
 }
+
+// A page that asks for the network without end is refused each time, and the record
+// of refusals keeps only the latest.
+TEST(WebPreviewTests, EndlessRefusedRequestsKeepABoundedRecord) {
+    AppHarness app;
+    app.launch({app.write("data.xml", "<data/>")});
+    app.state().setPreviewContent(App::PreviewContent{
+        "<script>for (var i = 0; i < 1000; i++) fetch('http://127.0.0.1:9/' + i).catch(function () {});</script>",
+        std::nullopt});
+    WebPreviewView* view = showPreview(app)->previewView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        const auto& blocked = view->blockedRequests();
+        return std::any_of(blocked.begin(), blocked.end(), [](const QUrl& url) { return url.path() == u"/999"; });
+    }));
+    EXPECT_LE(view->blockedRequests().size(), 200u);
+}
