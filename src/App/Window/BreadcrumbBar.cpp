@@ -77,8 +77,8 @@ void BreadcrumbBar::updateElementPath() {
     QStringList path;
     if (offset && !state_.configuration().isLargeDocument) {
         QByteArray text = state_.text().toUtf8();
-        auto context = SchemaEngine::XMLContextDetector::detectContext(std::string_view(text.constData(), std::size_t(text.size())),
-                                                                       std::int64_t(*offset));
+        auto context = SchemaEngine::XMLContextDetector::detectContext(
+            std::string_view(text.constData(), std::size_t(text.size())), std::int64_t(*offset));
         for (const auto& name : context.elementPath) path << QString::fromStdString(name);
     }
     if (path == elementPath_) return;

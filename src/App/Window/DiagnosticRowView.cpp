@@ -170,7 +170,8 @@ void DiagnosticRowView::paint(QPainter* painter, const QStyleOptionViewItem& opt
         QFont font = PanelStyle::captionFont(view_.font());
         QStyleOptionButton button = buttonOption(qText(diagnostic->action->label), font, view_);
         button.rect = *parts.button;
-        if (pressedButtonRow_ == index.row()) button.state = (button.state & ~QStyle::State_Raised) | QStyle::State_Sunken;
+        if (pressedButtonRow_ == index.row())
+            button.state = (button.state & ~QStyle::State_Raised) | QStyle::State_Sunken;
         painter->setFont(font);
         view_.style()->drawControl(QStyle::CE_PushButton, &button, painter, &view_);
     }

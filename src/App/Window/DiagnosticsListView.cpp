@@ -94,8 +94,8 @@ DiagnosticsListView::DiagnosticsListView(std::shared_ptr<DocumentEngine::Documen
 
     auto* validContent = new QWidget(this);
     auto* validRow = new QHBoxLayout(validContent);
-    validRow->addWidget(new SymbolLabel("checkmark.circle.fill", 16, [](const QPalette&) { return PanelStyle::green(); },
-                                        validContent));
+    validRow->addWidget(new SymbolLabel(
+        "checkmark.circle.fill", 16, [](const QPalette&) { return PanelStyle::green(); }, validContent));
     validRow->addWidget(quietLabel(QStringLiteral("Document is valid"), validContent));
     valid_ = centred(validContent, "diagnosticsValid", pages_);
 
@@ -139,11 +139,13 @@ QString DiagnosticsListView::hintText() {
     return QStringLiteral("Press %1 to validate").arg(validate.toString(QKeySequence::NativeText));
 }
 
-std::vector<Diagnostic> DiagnosticsListView::sortedDiagnostics(const std::vector<XMLEngine::ValidationResult>& results) {
+std::vector<Diagnostic>
+DiagnosticsListView::sortedDiagnostics(const std::vector<XMLEngine::ValidationResult>& results) {
     std::vector<Diagnostic> all;
     for (const auto& result : results) all.insert(all.end(), result.diagnostics.begin(), result.diagnostics.end());
     auto key = [](const Diagnostic& diagnostic) {
-        return std::pair(diagnostic.line.value_or(std::numeric_limits<std::int64_t>::max()), diagnostic.column.value_or(0));
+        return std::pair(diagnostic.line.value_or(std::numeric_limits<std::int64_t>::max()),
+                         diagnostic.column.value_or(0));
     };
     std::stable_sort(all.begin(), all.end(), [&](const Diagnostic& a, const Diagnostic& b) { return key(a) < key(b); });
     return all;

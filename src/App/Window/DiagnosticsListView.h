@@ -40,7 +40,8 @@ public:
     // The findings of every result, in result order and then reported order, sorted
     // stably by line and column: a finding without a line after all that have one, a
     // missing column as 0.
-    static std::vector<XMLEngine::Diagnostic> sortedDiagnostics(const std::vector<XMLEngine::ValidationResult>& results);
+    static std::vector<XMLEngine::Diagnostic>
+    sortedDiagnostics(const std::vector<XMLEngine::ValidationResult>& results);
     // "Press Ctrl+Shift+W to validate", with the validate command's shortcut as this
     // desktop writes it.
     static QString hintText();

@@ -46,8 +46,8 @@ protected:
         if (!selected) colour.setAlphaF(0.55f);
         if (!isEnabled()) colour.setAlphaF(0.25f);
         const int side = 15;
-        QPixmap symbol =
-            SharedUI::NodeSymbols::tintedPixmap(SharedUI::NodeSymbols::icon(symbol_), side, devicePixelRatioF(), colour);
+        QPixmap symbol = SharedUI::NodeSymbols::tintedPixmap(SharedUI::NodeSymbols::icon(symbol_), side,
+                                                             devicePixelRatioF(), colour);
         painter.drawPixmap(QPointF((width() - side) / 2.0, (height() - side) / 2.0), symbol);
     }
 

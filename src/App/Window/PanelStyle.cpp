@@ -78,7 +78,9 @@ QString ElidingLabel::shownText() const { return fontMetrics().elidedText(text_,
 
 QSize ElidingLabel::sizeHint() const { return {fontMetrics().horizontalAdvance(text_), fontMetrics().height()}; }
 
-QSize ElidingLabel::minimumSizeHint() const { return {fontMetrics().horizontalAdvance(QStringLiteral("W\u2026W")), fontMetrics().height()}; }
+QSize ElidingLabel::minimumSizeHint() const {
+    return {fontMetrics().horizontalAdvance(QStringLiteral("W\u2026W")), fontMetrics().height()};
+}
 
 void ElidingLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -30,7 +30,8 @@ protected:
 
 } // namespace
 
-SidebarFileRow::SidebarFileRow(std::shared_ptr<DocumentTab> tab, QWidget* parent) : QWidget(parent), tab_(std::move(tab)) {
+SidebarFileRow::SidebarFileRow(std::shared_ptr<DocumentTab> tab, QWidget* parent)
+    : QWidget(parent), tab_(std::move(tab)) {
     setObjectName(QStringLiteral("openFileRow"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 3, 8, 3);

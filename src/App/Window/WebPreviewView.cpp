@@ -239,7 +239,8 @@ void WebPreviewView::reloadIfChanged(const std::string& html, const std::optiona
     if (grantedFolders_)
         for (const auto& folder : grantedFolders_()) sandbox->grantFolder(folder);
     QUrl url = pageURL(baseURL, ++loadCount_);
-    handler_->setContent(QByteArray(html.data(), qsizetype(html.size())), url.path(QUrl::FullyDecoded), std::move(sandbox));
+    handler_->setContent(QByteArray(html.data(), qsizetype(html.size())), url.path(QUrl::FullyDecoded),
+                         std::move(sandbox));
     page_->load(url);
 }
 

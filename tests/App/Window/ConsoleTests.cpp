@@ -91,11 +91,15 @@ TEST(ConsoleTests, NavigationMovesTheEditorOfTheConsolesTab) {
     ConsoleView* view = console(app);
 
     view->navigateEditor(4, 6);
-    EXPECT_TRUE(AppHarness::waitFor([&] { return tab->editorState().cursorPosition() == XMLEditor::CursorPosition{4, 6}; }));
+    EXPECT_TRUE(AppHarness::waitFor([&] {
+        return tab->editorState().cursorPosition() == XMLEditor::CursorPosition{4, 6};
+    }));
     tab->editorState().setScrollToColumn(5);
     view->navigateEditor(2, std::nullopt);
     EXPECT_FALSE(tab->editorState().scrollToColumn());
-    EXPECT_TRUE(AppHarness::waitFor([&] { return tab->editorState().cursorPosition() == XMLEditor::CursorPosition{2, 1}; }));
+    EXPECT_TRUE(AppHarness::waitFor([&] {
+        return tab->editorState().cursorPosition() == XMLEditor::CursorPosition{2, 1};
+    }));
 }
 
 // The stylesheet of a transformation opens in its tab (or its open tab comes forward)

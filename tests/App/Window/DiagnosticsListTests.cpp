@@ -55,7 +55,9 @@ void clickRow(const DiagnosticsListView& list, int row) {
     AppHarness::settle();
 }
 
-XMLEditor::CursorPosition caret(const AppHarness& app) { return app.state().activeTab()->editorState().cursorPosition(); }
+XMLEditor::CursorPosition caret(const AppHarness& app) {
+    return app.state().activeTab()->editorState().cursorPosition();
+}
 
 bool caretIsAt(const AppHarness& app, qint64 line, qint64 column) {
     return AppHarness::waitFor([&] { return caret(app) == XMLEditor::CursorPosition{line, column}; }, 3000);
@@ -69,7 +71,8 @@ TEST(DiagnosticsListTests, LocationTextNamesTheLineAndTheColumnWhenThereIsOne) {
         std::optional<std::int64_t> column;
         const char* text;
     };
-    for (const Case& c : {Case{1, std::nullopt, "Line 1"}, Case{120, 3, "Line 120, Column 3"}, Case{7, 0, "Line 7, Column 0"}})
+    for (const Case& c :
+         {Case{1, std::nullopt, "Line 1"}, Case{120, 3, "Line 120, Column 3"}, Case{7, 0, "Line 7, Column 0"}})
         EXPECT_EQ(App::locationText(c.line, c.column), QString::fromUtf8(c.text)) << c.text;
 }
 
@@ -83,7 +86,8 @@ TEST(DiagnosticsListTests, FindingsShowInOrderOfPositionAndAClickMovesTheCaretTh
     validate(app, {
                       {finding("seventh", 7, 2), finding("third", 3, 5), finding("anywhere"), finding("far", 120, 3),
                        finding("fourth at 9", 4, 9, Diagnostic::Severity::warning)},
-                      {finding("fifth", 5, 3), finding("fourth without a column", 4, std::nullopt, Diagnostic::Severity::info),
+                      {finding("fifth", 5, 3),
+                       finding("fourth without a column", 4, std::nullopt, Diagnostic::Severity::info),
                        finding("fourth at 2", 4, 2), finding("fifth again", 5, 3), finding("also anywhere")},
                   });
     ASSERT_TRUE(AppHarness::waitFor([&] { return list->display() == DiagnosticsListView::Display::list; }));
@@ -138,7 +142,8 @@ TEST(DiagnosticsListTests, ThePageFollowsTheDocumentsValidationState) {
     QWidget* valid = list->findChild<QWidget*>(QStringLiteral("diagnosticsValid"));
     EXPECT_TRUE(valid->isVisible());
     bool saysValid = false;
-    for (auto* label : valid->findChildren<QLabel*>()) saysValid |= label->text() == QStringLiteral("Document is valid");
+    for (auto* label : valid->findChildren<QLabel*>())
+        saysValid |= label->text() == QStringLiteral("Document is valid");
     EXPECT_TRUE(saysValid);
     AppHarness::picture(*app.find(QStringLiteral("consolePanel")), "console-valid.png");
 

@@ -72,7 +72,8 @@ void pointerOff(QWidget& row) {
 // project button comes first and is disabled without a project.
 TEST(NavigatorPanelTests, TheOpenFilesPageListsEveryOpenDocument) {
     AppHarness app;
-    app.launch({app.write("a.xml", sample), app.write("schema.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>"),
+    app.launch({app.write("a.xml", sample),
+                app.write("schema.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>"),
                 app.write("page.html", "<html/>")});
     NavigatorPanel* navigator = shownNavigator(app);
     ASSERT_NE(navigator, nullptr);
@@ -191,7 +192,8 @@ TEST(NavigatorPanelTests, RestingOnARowShowsTheFilesInformation) {
     EXPECT_EQ(labelText(popover, "fileTooltipName"), QStringLiteral("notes.xml"));
     EXPECT_EQ(labelText(popover, "fileTooltipPath"), QString::fromStdString(file.string()));
     EXPECT_FALSE(labelText(popover, "fileTooltipDate").isEmpty());
-    EXPECT_EQ(labelText(popover, "fileTooltipSize"), QLocale().formattedDataSize(2500 + 31, 1, QLocale::DataSizeSIFormat));
+    EXPECT_EQ(labelText(popover, "fileTooltipSize"),
+              QLocale().formattedDataSize(2500 + 31, 1, QLocale::DataSizeSIFormat));
     EXPECT_GE(popover->x(), row->mapToGlobal(QPoint(row->width(), 0)).x());
     AppHarness::picture(*popover, "file-tooltip.png");
 
@@ -215,7 +217,8 @@ TEST(NavigatorPanelTests, ThePopoverSaysOnlyWhatIsKnown) {
     };
     vimbo_test::ScratchFolder scratch;
     auto present = scratch.write("here.xml", sample);
-    for (const Case& c : {Case{std::nullopt, false, false}, Case{scratch / "gone.xml", true, false}, Case{present, true, true}}) {
+    for (const Case& c :
+         {Case{std::nullopt, false, false}, Case{scratch / "gone.xml", true, false}, Case{present, true, true}}) {
         App::FileTooltipInfo info = App::FileTooltipInfo::load(QStringLiteral("name.xml"), c.url);
         App::FileTooltipContent content(info);
         EXPECT_EQ(info.name, QStringLiteral("name.xml"));
@@ -253,8 +256,8 @@ TEST(NavigatorPanelTests, ChoosingARowBringsItsDocumentsWindowsForward) {
     auto& state = fixture.make();
     state.openDocument(fixture.scratch.write("one.xml", sample));
     state.openDocument(fixture.scratch.write("two.xml", sample));
-    auto orphan = std::make_shared<App::DocumentTab>(
-        DocumentEngine::Document::create(Platform::UUID::random(), std::nullopt, DocumentEngine::FileType::xml, "<x/>"));
+    auto orphan = std::make_shared<App::DocumentTab>(DocumentEngine::Document::create(
+        Platform::UUID::random(), std::nullopt, DocumentEngine::FileType::xml, "<x/>"));
     state.addTab(orphan);
     state.setNavigatorVisible(true);
     NavigatorPanel navigator(state);
@@ -264,7 +267,8 @@ TEST(NavigatorPanelTests, ChoosingARowBringsItsDocumentsWindowsForward) {
 
     clickRow(navigator, 0);
     EXPECT_EQ(state.activeTab(), state.tabs()[0]);
-    EXPECT_EQ(fixture.windows->broughtForward, (std::vector<App::XMLVimboDocument*>{state.tabs()[0]->nsDocument().get()}));
+    EXPECT_EQ(fixture.windows->broughtForward,
+              (std::vector<App::XMLVimboDocument*>{state.tabs()[0]->nsDocument().get()}));
     clickRow(navigator, 2);
     EXPECT_EQ(state.activeTab(), orphan);
     EXPECT_EQ(fixture.windows->broughtForward.size(), 1u);

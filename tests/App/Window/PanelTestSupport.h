@@ -30,9 +30,10 @@ private:
     std::shared_future<void> release_;
 };
 
-inline XMLEngine::Diagnostic finding(std::string message, std::optional<std::int64_t> line = std::nullopt,
-                                     std::optional<std::int64_t> column = std::nullopt,
-                                     XMLEngine::Diagnostic::Severity severity = XMLEngine::Diagnostic::Severity::error) {
+inline XMLEngine::Diagnostic
+finding(std::string message, std::optional<std::int64_t> line = std::nullopt,
+        std::optional<std::int64_t> column = std::nullopt,
+        XMLEngine::Diagnostic::Severity severity = XMLEngine::Diagnostic::Severity::error) {
     return {Platform::UUID::random(), severity, std::move(message), line, column, std::nullopt};
 }
 
@@ -43,7 +44,8 @@ inline void startValidation(AppHarness& app, const std::vector<std::vector<XMLEn
     auto& document = *app.state().activeTab()->document();
     document.invalidate();
     XMLEngine::DocumentProcessingEngine::Validators validators;
-    for (const auto& diagnostics : results) validators.push_back(std::make_shared<FixedValidator>(diagnostics, release));
+    for (const auto& diagnostics : results)
+        validators.push_back(std::make_shared<FixedValidator>(diagnostics, release));
     document.validate(*app.state().processingEngine(), validators, std::nullopt, [done] {
         if (done) *done = true;
     });

@@ -88,7 +88,8 @@ bool loaded(WebPreviewView& view) {
 }
 
 int naturalWidth(WebPreviewView& view, const char* id) {
-    return evaluate(view, QStringLiteral("document.getElementById('%1').naturalWidth").arg(QString::fromUtf8(id))).toInt();
+    return evaluate(view, QStringLiteral("document.getElementById('%1').naturalWidth").arg(QString::fromUtf8(id)))
+        .toInt();
 }
 
 } // namespace
@@ -117,7 +118,8 @@ TEST(WebPreviewTests, AnXHTMLDocumentShowsWithThePicturesOfItsFolder) {
     // The engine draws a loaded page a moment later; the picture waits for the page's
     // own background, which also shows that it draws offscreen.
     QPoint inPage = view->mapTo(&app.window(), QPoint(view->width() - 20, view->height() - 20));
-    EXPECT_TRUE(waitFor([&] { return QColor(app.window().grab().toImage().pixel(inPage)) == QColor(0xfd, 0xf6, 0xe3); }));
+    EXPECT_TRUE(
+        waitFor([&] { return QColor(app.window().grab().toImage().pixel(inPage)) == QColor(0xfd, 0xf6, 0xe3); }));
     AppHarness::picture(app.window(), "preview-xhtml.png");
 }
 
@@ -152,7 +154,8 @@ TEST(WebPreviewTests, APageReadsOnlyItsOwnFolderAndNeverTheNetwork) {
     app.launch({page});
     // A folder the user granted is readable too.
     auto& bookmarks = app.state().bookmarkManager();
-    bookmarks.startAccessing(bookmarks.createBookmark(granted.parent_path(), DocumentEngine::BookmarkKind::trustedFolder));
+    bookmarks.startAccessing(
+        bookmarks.createBookmark(granted.parent_path(), DocumentEngine::BookmarkKind::trustedFolder));
     WebPreviewView* view = showPreview(app)->previewView();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(loaded(*view));
@@ -221,7 +224,8 @@ TEST(WebPreviewTests, ThePageReloadsOnlyWhenTheMarkupOrItsBaseChanges) {
 TEST(WebPreviewTests, MarkupOverTwoMegabytesShowsWhole) {
     AppHarness app;
     app.launch({app.write("data.xml", "<data/>")});
-    std::string html = "<html><body><p>start</p><!--" + std::string(2'500'000, '-') + "--><p id='end'>the end</p></body></html>";
+    std::string html =
+        "<html><body><p>start</p><!--" + std::string(2'500'000, '-') + "--><p id='end'>the end</p></body></html>";
     app.state().setPreviewContent(App::PreviewContent{html, std::nullopt});
     WebPreviewView* view = showPreview(app)->previewView();
     ASSERT_NE(view, nullptr);
@@ -270,7 +274,8 @@ TEST(WebPreviewTests, ThePreviewShowsTheContentThenTheDocumentThenANote) {
     EXPECT_NE(contentView, documentView);
     ASSERT_TRUE(loaded(*contentView));
     EXPECT_EQ(contentView->loadCount(), 1);
-    EXPECT_EQ(evaluate(*contentView, QStringLiteral("document.body.textContent")).toString(), QStringLiteral("saved typed"));
+    EXPECT_EQ(evaluate(*contentView, QStringLiteral("document.body.textContent")).toString(),
+              QStringLiteral("saved typed"));
 
     // The content stays first, whichever document is active.
     app.state().setPreviewContent(App::PreviewContent{"<p>transformed</p>", std::nullopt});
