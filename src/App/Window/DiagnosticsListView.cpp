@@ -1,5 +1,6 @@
 #include "App/Window/DiagnosticsListView.h"
 
+#include "App/Shell/XMLVimboCommands.h"
 #include "App/Window/DiagnosticRowView.h"
 #include "App/Window/PanelStyle.h"
 
@@ -134,8 +135,7 @@ DiagnosticsListView::~DiagnosticsListView() = default;
 const std::vector<Diagnostic>& DiagnosticsListView::rows() const { return model_->rows(); }
 
 QString DiagnosticsListView::hintText() {
-    // The Validate command's shortcut.
-    QKeySequence validate(Qt::CTRL | Qt::SHIFT | Qt::Key_W);
+    QKeySequence validate = XMLVimboCommands::shortcut(Command::validateWellFormed);
     return QStringLiteral("Press %1 to validate").arg(validate.toString(QKeySequence::NativeText));
 }
 

@@ -42,8 +42,8 @@ public:
     // missing column as 0.
     static std::vector<XMLEngine::Diagnostic>
     sortedDiagnostics(const std::vector<XMLEngine::ValidationResult>& results);
-    // "Press Ctrl+Shift+W to validate", with the validate command's shortcut as this
-    // desktop writes it.
+    // "Press Ctrl+Shift+W to validate", with the Validate Well-Formed command's key as
+    // this desktop writes it.
     static QString hintText();
 
     Display display() const { return display_; }
