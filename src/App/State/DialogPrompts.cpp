@@ -86,6 +86,7 @@ int DialogPrompts::runAlert(const Alert& alert) {
     case Alert::Style::warning: box.setIcon(QMessageBox::Warning); break;
     case Alert::Style::critical: box.setIcon(QMessageBox::Critical); break;
     }
+    if (!alert.icon.isNull()) box.setIconPixmap(alert.icon.pixmap(64, 64));
     box.setText(alert.messageText);
     box.setInformativeText(alert.informativeText);
     QStringList titles = alert.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : alert.buttons;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +56,7 @@ public:
         QString messageText;
         QString informativeText;
         QStringList buttons; // in order, the first the default; none means one "OK"
+        QIcon icon{};        // the style's own when null
     };
     // The index of the chosen button in `buttons` (0 for the lone "OK"), or -1 when the
     // alert was dismissed without one.
