@@ -59,6 +59,10 @@ ApplicationDelegate::ApplicationDelegate(AppState::Environment environment, QObj
     connect(commands_.get(), &XMLVimboCommands::quitRequested, this, [this] { terminate(); });
     toolbar_ = std::make_unique<ViewModeToolbarCoordinator>(*appState_, *commands_);
     toolbar_->installToolbar(*documentWindow_);
+
+    ReviewPromptManager::Environment review;
+    review.contactPageAddress = QStringLiteral(VIMBO_CONTACT_PAGE_URL);
+    reviewPromptManager_ = std::make_unique<ReviewPromptManager>(defaults, appState_->prompts(), 0, 1, 10, review);
 }
 
 ApplicationDelegate::~ApplicationDelegate() {
@@ -154,7 +158,11 @@ void ApplicationDelegate::applicationDidFinishLaunching() {
 }
 
 void ApplicationDelegate::launchTail() {
+    // Told to end while launching: nothing more to show or ask.
+    if (isTerminating_) return;
     if (appState_->tabs().empty()) showWelcomeWindow();
+    reviewPromptManager_->recordSession();
+    reviewPromptManager_->promptIfEligible();
 }
 
 bool ApplicationDelegate::applicationShouldHandleReopen() {

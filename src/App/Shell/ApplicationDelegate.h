@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/Shell/AppDelegate.h"
+#include "App/Shell/ReviewPromptManager.h"
 #include "App/State/AppState.h"
 
 #include <QPointer>
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<XMLVimboCommands> commands_;
     std::unique_ptr<ViewModeToolbarCoordinator> toolbar_;
     QPointer<WelcomeWindow> welcomeWindow_;
+    std::unique_ptr<ReviewPromptManager> reviewPromptManager_;
     bool isTerminating_ = false;
 };
 

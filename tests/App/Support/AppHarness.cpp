@@ -2,6 +2,7 @@
 
 #include "App/Shell/QtMainQueue.h"
 #include "App/Shell/RecentDocumentsController.h"
+#include "App/Shell/ReviewPromptManager.h"
 #include "App/Shell/WelcomeWindow.h"
 #include "App/Window/DocumentWindowView.h"
 #include "App/Window/PersistentEditorContainer.h"
@@ -17,7 +18,13 @@
 
 namespace app_test {
 
-AppHarness::AppHarness() { Platform::MainQueue::install(std::make_shared<App::QtMainQueue>()); }
+AppHarness::AppHarness() {
+    Platform::MainQueue::install(std::make_shared<App::QtMainQueue>());
+    // Answered before: a first launch would otherwise ask whether the user enjoys the
+    // program, taking the first answer a test has queued. The tests of that question
+    // take this away.
+    defaults->set(App::ReviewPromptManager::stateKey, "reviewed");
+}
 
 AppHarness::~AppHarness() {
     delegate_.reset();
