@@ -226,7 +226,7 @@ void ApplicationDelegate::terminate(bool askToSave) {
 
 void ApplicationDelegate::showWelcomeWindow() {
     if (!welcomeWindow_) {
-        welcomeWindow_ = new WelcomeWindow();
+        welcomeWindow_ = new WelcomeWindow(*appState_);
         // The commands' keys work there as well (the menus are the document window's).
         welcomeWindow_->addActions(commands_->actions());
         connect(welcomeWindow_, &WelcomeWindow::filesDropped, this, &ApplicationDelegate::openFiles);

@@ -1,15 +1,21 @@
 #include "App/Shell/WelcomeWindow.h"
 
+#include "App/Shell/WelcomeView.h"
 #include "App/Window/XMLVimboWindow.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QVBoxLayout>
 
 namespace App {
 
-WelcomeWindow::WelcomeWindow(QWidget* parent)
+WelcomeWindow::WelcomeWindow(AppState& appState, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) {
     setObjectName(QStringLiteral("welcomeWindow"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new WelcomeView(appState, this);
+    layout->addWidget(view_);
     setWindowTitle(QStringLiteral("Welcome to XML Vimbo"));
     setFixedSize(contentWidth, contentHeight);
     setAcceptDrops(true);

@@ -48,7 +48,14 @@ QDialog* DocumentSheets::makeSheet(Sheet sheet, AppState&, QWidget* parent) {
 }
 
 DocumentSheets::DocumentSheets(AppState& appState, QWidget& window, std::function<bool()> isActiveTab)
+    : DocumentSheets(appState, window, std::move(isActiveTab),
+                     {Sheet::transform, Sheet::generator, Sheet::newDocument, Sheet::schemaLocation,
+                      Sheet::saveAsTemplate, Sheet::manageTemplates, Sheet::encoding, Sheet::newProject}) {}
+
+DocumentSheets::DocumentSheets(AppState& appState, QWidget& window, std::function<bool()> isActiveTab,
+                               std::initializer_list<Sheet> sheets)
     : QObject(&window), appState_(appState), window_(window), isActiveTab_(std::move(isActiveTab)) {
+    for (Sheet sheet : sheets) presents_.set(static_cast<std::size_t>(sheet));
     for (const Entry& entry : entries())
         connect(&appState_, entry.presentedChanged, this, &DocumentSheets::refresh);
     connect(&appState_, &AppState::activeTabIDChanged, this, &DocumentSheets::refresh);
@@ -66,6 +73,7 @@ DocumentSheets::~DocumentSheets() {
 
 bool DocumentSheets::isRequested(Sheet sheet) const {
     const Entry& entry = entries()[static_cast<std::size_t>(sheet)];
+    if (!presents_.test(static_cast<std::size_t>(sheet))) return false;
     if (!(appState_.*entry.isPresented)() || !isActiveTab_()) return false;
     // The assignment sheet is built from the assignment the flow stored before.
     return sheet != Sheet::schemaLocation || appState_.pendingSchemaAssignment().has_value();

@@ -5,7 +5,9 @@
 #include <QPointer>
 
 #include <array>
+#include <bitset>
 #include <functional>
+#include <initializer_list>
 
 class QWidget;
 
@@ -47,6 +49,9 @@ public:
     // Presents the sheets of `window`, the content of the window that shows a tab;
     // `isActiveTab` tells whether that tab is the active one.
     DocumentSheets(AppState& appState, QWidget& window, std::function<bool()> isActiveTab);
+    // Presents only `sheets` for `window` (the welcome window has one sheet of its own).
+    DocumentSheets(AppState& appState, QWidget& window, std::function<bool()> isActiveTab,
+                   std::initializer_list<Sheet> sheets);
     ~DocumentSheets() override;
 
     // The sheet shown now, or none.
@@ -72,6 +77,7 @@ private:
     QWidget& window_;
     std::function<bool()> isActiveTab_;
     std::array<QPointer<QDialog>, 8> presented_;
+    std::bitset<8> presents_;
 };
 
 } // namespace App
