@@ -11,7 +11,6 @@
 #include "DocumentEngine/FileType.h"
 #include "DocumentEngine/TemplateManager.h"
 
-#include "Platform/Sandbox.h"
 #include "Platform/UTF8.h"
 
 #include <QAbstractButton>
@@ -438,7 +437,7 @@ QWidget* WelcomeView::makeProjectsSection() {
     projectErrorLabel_->setWordWrap(true);
     layout->addWidget(projectErrorLabel_);
 
-    connect(create, &QPushButton::clicked, this, &WelcomeView::newProject);
+    connect(create, &QPushButton::clicked, this, [this] { appState_.requestNewProject(); });
     connect(open, &QPushButton::clicked, this, [this] { appState_.openProject(); });
     connect(clearRecentProjects_, &QPushButton::clicked, this, &WelcomeView::clearRecentProjects);
     return section;
@@ -532,7 +531,7 @@ void WelcomeView::refreshRecentDocuments() {
         std::string_view symbol = "doc";
         if (auto type = DocumentEngine::FileType::fromURL(url)) symbol = type->symbolName();
         auto* row = new RecentRow(QStringLiteral("recentDocumentRow"), url, symbol, nullptr);
-        connect(row, &QAbstractButton::clicked, this, [this, url] { openChosenDocument(url); });
+        connect(row, &QAbstractButton::clicked, this, [this, url] { appState_.openChosenDocument(url); });
         rows.push_back(row);
     }
     recentDocuments_->setRows(rows);
@@ -543,16 +542,7 @@ void WelcomeView::openDocumentPanel() {
     panel.allowedExtensions = DocumentEngine::FileType::supportedExtensions();
     panel.allowsMultipleSelection = false;
     std::vector<Path> chosen = appState_.prompts().chooseFilesToOpen(panel);
-    if (!chosen.empty()) openChosenDocument(chosen.front());
-}
-
-void WelcomeView::openChosenDocument(const Path& url) {
-    appState_.sandbox().grantFile(url);
-    try {
-        appState_.openDocument(url);
-    } catch (const std::exception& error) {
-        appState_.alertCannotOpenFile(url, error.what());
-    }
+    if (!chosen.empty()) appState_.openChosenDocument(chosen.front());
 }
 
 void WelcomeView::clearRecentDocuments() {
@@ -576,10 +566,6 @@ void WelcomeView::refreshRecentProjects() {
     recentProjects_->setRows(rows);
     projectErrorLabel_->setText(projectError_.value_or(QString()));
     projectErrorLabel_->setVisible(projectError_.has_value());
-}
-
-void WelcomeView::newProject() {
-    if (appState_.promptToSaveProjectChanges()) appState_.setNewProjectSheetPresented(true);
 }
 
 void WelcomeView::clearRecentProjects() {

@@ -72,10 +72,7 @@ private:
     void refreshRecentProjects();
 
     void openDocumentPanel();
-    // A file the user chose here: it may be read, and a failure to open it is told.
-    void openChosenDocument(const Path& url);
     void clearRecentDocuments();
-    void newProject();
     void clearRecentProjects();
     void openRecentProject(const Path& folder);
 

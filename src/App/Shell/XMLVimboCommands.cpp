@@ -349,15 +349,7 @@ void XMLVimboCommands::openDocumentPanel() {
     panel.allowsOtherFileTypes = true;
     panel.allowsMultipleSelection = true;
     panel.canChooseDirectories = false;
-    for (const auto& url : appState_.prompts().chooseFilesToOpen(panel)) {
-        // A file chosen in the panel may be read, as the user chose it.
-        appState_.sandbox().grantFile(url);
-        try {
-            appState_.openDocument(url);
-        } catch (const std::exception& error) {
-            appState_.alertCannotOpenFile(url, error.what());
-        }
-    }
+    for (const auto& url : appState_.prompts().chooseFilesToOpen(panel)) appState_.openChosenDocument(url);
 }
 
 void XMLVimboCommands::openRecentDocument(const std::filesystem::path& url) {
@@ -498,9 +490,7 @@ void XMLVimboCommands::runAppStateTask(void (AppState::*operation)()) {
     });
 }
 
-void XMLVimboCommands::newProject() {
-    if (appState_.promptToSaveProjectChanges()) appState_.setNewProjectSheetPresented(true);
-}
+void XMLVimboCommands::newProject() { appState_.requestNewProject(); }
 
 void XMLVimboCommands::saveProject() {
     try {

@@ -334,6 +334,9 @@ public:
     // Tells the user that the file could not be opened: "Cannot Open File", with the
     // file's name and why.
     void alertCannotOpenFile(const Path& url, std::string_view reason);
+    // A file the user chose in a panel or a list: it may be read, and opens as
+    // openDocument opens it; a failure is told with alertCannotOpenFile.
+    void openChosenDocument(const Path& url);
 
     // The text with its XML declaration naming `encodingName`: the leading
     // declaration's encoding replaced, or added after its version, or a new
@@ -450,6 +453,9 @@ public:
     // Whether to go on: true without unsaved project changes, after "Don't Save", and
     // after "Save" when the project was written.
     bool promptToSaveProjectChanges();
+    // Asks for the new-project sheet once the open project's changes are saved or
+    // dropped; nothing when the user cancels.
+    void requestNewProject();
     // An empty name is "Untitled".
     void createProject(std::string name, NewProjectTemplate projectTemplate);
     // Writes the project into a folder the user chooses and opens it there.

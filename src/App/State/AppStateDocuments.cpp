@@ -13,6 +13,8 @@
 
 #include "XMLEditor/IndentDetector.h"
 
+#include "Platform/Sandbox.h"
+
 #include <sys/stat.h>
 
 namespace App {
@@ -112,6 +114,15 @@ void AppState::saveActiveDocument(const Path& url) {
 
 void AppState::refreshWindowTitles(XMLVimboDocument& file) {
     if (documentWindows_) documentWindows_->refreshWindowTitles(file);
+}
+
+void AppState::openChosenDocument(const Path& url) {
+    sandbox_.grantFile(url);
+    try {
+        openDocument(url);
+    } catch (const std::exception& error) {
+        alertCannotOpenFile(url, error.what());
+    }
 }
 
 void AppState::alertCannotOpenFile(const Path& url, std::string_view reason) {

@@ -89,6 +89,10 @@ bool AppState::promptToSaveProjectChanges() {
     return answer == 1;
 }
 
+void AppState::requestNewProject() {
+    if (promptToSaveProjectChanges()) setNewProjectSheetPresented(true);
+}
+
 std::optional<AppState::Path> AppState::projectFileToWrite(const Path& folder, const std::string& name) {
     Path file = folder / (name + ".zvp");
     std::error_code error;

@@ -6,6 +6,7 @@
 #include "App/Shell/RecentDocumentsController.h"
 #include "App/Shell/WelcomeView.h"
 #include "App/Shell/WelcomeWindow.h"
+#include "App/Shell/XMLVimboCommands.h"
 #include "App/Window/DocumentSheets.h"
 #include "App/Window/DocumentTab.h"
 
@@ -380,6 +381,12 @@ TEST(WelcomeWindowTests, NewAsksForTheProjectSheetAndItsChoiceIsCreatedAfterItCl
     EXPECT_EQ(app.prompts->folderPanels[0].prompt, QStringLiteral("Create Project Here"));
     EXPECT_TRUE(app.prompts->folderPanels[0].message.contains(QStringLiteral("\"Untitled\"")))
         << app.prompts->folderPanels[0].message.toStdString();
+
+    // The menu's "New Project..." shows the sheet here as well.
+    app.delegate().commands().perform(App::Command::newProject);
+    AppHarness::settle();
+    ASSERT_NE(sheets.presented(Sheet::newProject), nullptr);
+    EXPECT_TRUE(sheets.presented(Sheet::newProject)->isVisible());
 }
 
 TEST(WelcomeWindowTests, NewWithUnsavedProjectChangesAndCancelPresentsNoSheet) {
