@@ -220,25 +220,34 @@ private:
     std::optional<int> status_;
 };
 
-// Reads what the pipe holds now; at its end the descriptor is closed.
-void drain(FileDescriptor& pipe, std::string& buffer) {
+// Reads what the pipe holds now; at its end the descriptor is closed. `buffer` keeps
+// at most `limit` bytes; what comes past them is read, so that the program never
+// blocks on a full pipe, and dropped. The answer is whether anything was dropped.
+bool drain(FileDescriptor& pipe, std::string& buffer, std::size_t limit) {
     std::array<char, 65536> chunk;
+    bool dropped = false;
     while (pipe.isOpen()) {
         ssize_t count = read(pipe.get(), chunk.data(), chunk.size());
         if (count > 0) {
-            buffer.append(chunk.data(), static_cast<std::size_t>(count));
+            auto kept = std::min(static_cast<std::size_t>(count), limit - std::min(limit, buffer.size()));
+            buffer.append(chunk.data(), kept);
+            dropped = dropped || kept < static_cast<std::size_t>(count);
         } else if (count == 0) {
             pipe.close();
         } else if (errno != EINTR) {
             if (errno != EAGAIN) pipe.close();
-            return;
+            return dropped;
         }
     }
+    return dropped;
 }
 
 std::string textOrEmpty(std::string bytes) { return Platform::UTF8::isValid(bytes) ? std::move(bytes) : std::string(); }
 
-enum class Stop { none, timeout, cancelled };
+enum class Stop { none, timeout, cancelled, outputLimit };
+
+// A few short JSON reports.
+constexpr std::size_t statusLimit = 65536;
 
 // How a started program's run ended.
 struct Ending {
@@ -246,7 +255,12 @@ struct Ending {
     Stop stop = Stop::none;
     int lastSignal = 0; // the last signal the run sent, 0 for none
     std::string status; // what came on the status pipe
+    std::string overflowingStream; // of Stop::outputLimit: "standard output" or "standard error"
 };
+
+[[noreturn]] void throwOutputLimit(const Ending& ending) {
+    throw TransformError::outputLimitExceeded(ending.overflowingStream, ProcessRunner::outputLimit);
+}
 
 // Waits for the started program to end, emptying its pipes meanwhile, and stops it
 // at the time limit or on cancellation. The write ends of the pipes must be closed.
@@ -261,6 +275,14 @@ Ending supervise(pid_t pid, Pipe& outputPipe, Pipe& errorPipe, Pipe* statusPipe,
     Duration signalledAt{};
     const Duration deadline = bootTimeNow() + timeout;
     std::string output, errors;
+    // A program that writes without end is stopped as one that runs without end is:
+    // what it wrote can no longer be handed back whole.
+    auto gather = [&] {
+        bool outputOverflows = drain(outputPipe.read, output, ProcessRunner::outputLimit);
+        bool errorsOverflow = drain(errorPipe.read, errors, ProcessRunner::outputLimit);
+        if ((outputOverflows || errorsOverflow) && ending.overflowingStream.empty())
+            ending.overflowingStream = outputOverflows ? "standard output" : "standard error";
+    };
 
     for (;;) {
         const Duration now = bootTimeNow();
@@ -269,6 +291,8 @@ Ending supervise(pid_t pid, Pipe& outputPipe, Pipe& errorPipe, Pipe* statusPipe,
             if (ending.stop == Stop::none) {
                 if (cancellation.isCancelled())
                     ending.stop = Stop::cancelled;
+                else if (!ending.overflowingStream.empty())
+                    ending.stop = Stop::outputLimit;
                 else if (now >= deadline)
                     ending.stop = Stop::timeout;
                 if (ending.stop != Stop::none) {
@@ -287,7 +311,7 @@ Ending supervise(pid_t pid, Pipe& outputPipe, Pipe& errorPipe, Pipe* statusPipe,
                                                       : Duration::max();
         } else if (!outputPipe.read.isOpen() && !errorPipe.read.isOpen()) {
             break;
-        } else if (now >= deadline || cancellation.isCancelled()) {
+        } else if (now >= deadline || cancellation.isCancelled() || !ending.overflowingStream.empty()) {
             // The program has ended, but something it started still holds a pipe.
             break;
         } else {
@@ -301,16 +325,15 @@ Ending supervise(pid_t pid, Pipe& outputPipe, Pipe& errorPipe, Pipe* statusPipe,
         int milliseconds = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
         if (poll(fds, 3, milliseconds) < 0 && errno != EINTR)
             throw std::system_error(errno, std::generic_category(), "poll");
-        drain(outputPipe.read, output);
-        drain(errorPipe.read, errors);
+        gather();
         child.reapIfEnded();
     }
-    drain(outputPipe.read, output);
-    drain(errorPipe.read, errors);
+    gather();
+    if (ending.stop == Stop::none && !ending.overflowingStream.empty()) ending.stop = Stop::outputLimit;
     // A few short reports, written before the program ended: the pipe holds them all.
     if (statusPipe) {
         fcntl(statusPipe->read.get(), F_SETFL, O_NONBLOCK);
-        drain(statusPipe->read, ending.status);
+        drain(statusPipe->read, ending.status, statusLimit);
     }
     ending.result = ProcessResult{child.exitCode(), textOrEmpty(std::move(output)), textOrEmpty(std::move(errors))};
     return ending;
@@ -336,6 +359,7 @@ ProcessResult ProcessRunner::run(const std::filesystem::path& executable, const 
     Ending ending = supervise(pid, outputPipe, errorPipe, nullptr, gracePeriods_, timeout, cancellation);
 
     if (ending.stop == Stop::cancelled) throw Platform::CancellationError();
+    if (ending.stop == Stop::outputLimit) throwOutputLimit(ending);
     if (ending.stop == Stop::timeout && ending.lastSignal != SIGTERM) throw TransformError::timeout();
     return std::move(ending.result);
 }
@@ -362,6 +386,7 @@ ProcessResult ProcessRunner::runConfined(const Confinement& confinement, const s
     Ending ending = supervise(pid, outputPipe, errorPipe, &statusPipe, gracePeriods_, timeout, cancellation);
 
     if (ending.stop == Stop::cancelled) throw Platform::CancellationError();
+    if (ending.stop == Stop::outputLimit) throwOutputLimit(ending);
     if (ending.stop == Stop::timeout) throw TransformError::timeout();
     // Bubblewrap reports an exit code only for a program it has started in the sandbox
     // it made; without one, what it wrote says what went wrong.

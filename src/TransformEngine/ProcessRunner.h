@@ -6,6 +6,7 @@
 #include "Platform/CancellationToken.h"
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -29,6 +30,13 @@ namespace TransformEngine {
 // fails with TransformError::timeout, or with Platform::CancellationError when it
 // was cancelled, once the program has ended.
 //
+// Each stream keeps at most `outputLimit` bytes. A program that writes more is
+// stopped as at the time limit, and the run fails with
+// TransformError::outputLimitExceeded once the program has ended: a text cut short
+// would be handed back as if it were whole (a result, or the messages that say why a
+// run failed), and a program that floods its output has as a rule gone astray, so
+// waiting for it to end by itself would only cost the user the whole time limit.
+//
 // run() blocks the calling thread until then, so it is called on a worker, never on
 // the main thread. The runner keeps nothing between runs: runs may go on at the same
 // time on any threads.
@@ -38,6 +46,7 @@ public:
     using Environment = std::map<std::string, std::string>;
 
     static constexpr Duration defaultTimeout = std::chrono::seconds(60);
+    static constexpr std::size_t outputLimit = std::size_t{16} << 20;
 
     struct GracePeriods {
         Duration beforeInterrupt = std::chrono::seconds(5);

@@ -7,14 +7,18 @@
 
 #include "XMLEngine/EncodingDetector.h"
 
+#include "XMLApiKit/RunLimits.h"
 #include "XMLApiKit/XMLDOMParser.h"
 
 #include "Platform/ConcurrentExecutor.h"
 #include "Platform/FileIO.h"
 #include "Platform/MainQueue.h"
+#include "Platform/ReferencedFile.h"
 #include "Platform/TextEncoding.h"
 #include "Platform/UTF8.h"
 #include "Platform/Unicode.h"
+
+#include <cerrno>
 
 namespace TransformEngine {
 
@@ -89,6 +93,25 @@ Location parseLocation(std::string_view message) {
     return {numberAfter(message, "line "), numberAfter(message, "column "), fileName(message)};
 }
 
+// The result Saxon wrote, as UTF-8 text of at most the size the built-in processor
+// hands back: a stylesheet can write far more within the time limit than a user
+// could look at, and reading it whole would fill memory first.
+std::string readResult(const std::filesystem::path& file) {
+    constexpr auto limit = XMLApiKit::RunLimits::defaultOutputLimit;
+    std::string bytes;
+    try {
+        bytes = Platform::readReferencedFile(file, limit);
+    } catch (const Platform::FileError& error) {
+        if (error.code() != EFBIG) throw;
+        throw TransformError::transformFailed(
+            {TransformDiagnostic::make(TransformDiagnostic::Severity::error,
+                                       "Transformation output exceeds " + std::to_string(limit >> 20) + " MB.")},
+            {});
+    }
+    if (!Platform::UTF8::isValid(bytes)) throw Platform::FileError(file, 0, "the text is not valid UTF-8");
+    return bytes;
+}
+
 struct SaxonRun {
     ProcessRunner runner;
     std::filesystem::path java;
@@ -127,7 +150,7 @@ TransformOutput perform(const SaxonRun& saxon, const TransformInput& input,
     }
     std::error_code ignored;
     std::string content =
-        std::filesystem::exists(result, ignored) ? Platform::readTextFile(result) : run.standardOutput;
+        std::filesystem::exists(result, ignored) ? readResult(result) : run.standardOutput;
     auto type = BuiltInXSLTProcessor::outputContentType(content, input.xsltContent);
     return TransformOutput{std::move(content), type, SaxonProcessor::parseWarnings(run.standardError), {}};
 }

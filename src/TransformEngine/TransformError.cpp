@@ -46,4 +46,11 @@ TransformError TransformError::confinementFailed(std::string reason) {
     return error;
 }
 
+TransformError TransformError::outputLimitExceeded(std::string stream, std::size_t limit) {
+    TransformError error(Kind::outputLimitExceeded, "The external program was stopped: it wrote more than " +
+                                                        std::to_string(limit >> 20) + " MB to its " + stream);
+    error.text_ = std::move(stream);
+    return error;
+}
+
 } // namespace TransformEngine

@@ -2,6 +2,7 @@
 
 #include "TransformEngine/TransformDiagnostic.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -13,7 +14,8 @@ namespace TransformEngine {
 // The description is the text of the one console row that shows the error.
 class TransformError : public std::exception {
 public:
-    enum class Kind { transformFailed, processExitCode, toolNotAvailable, ioError, timeout, confinementFailed };
+    enum class Kind { transformFailed, processExitCode, toolNotAvailable, ioError, timeout, confinementFailed,
+                      outputLimitExceeded };
 
     static TransformError transformFailed(std::vector<TransformDiagnostic> diagnostics,
                                           std::vector<std::string> failedAccesses);
@@ -24,6 +26,9 @@ public:
     // An external program that was not run because its confinement could not be set
     // up; `reason` says why.
     static TransformError confinementFailed(std::string reason);
+    // An external program that wrote more than `limit` bytes to `stream` ("standard
+    // output" or "standard error") and was stopped for it.
+    static TransformError outputLimitExceeded(std::string stream, std::size_t limit);
 
     Kind kind() const { return kind_; }
     // Of transformFailed; empty for the other cases.
@@ -32,7 +37,8 @@ public:
     // Of processExitCode; 0 for the other cases.
     std::int32_t exitCode() const { return exitCode_; }
     // The standard error text of processExitCode, the tool of toolNotAvailable, the
-    // message of ioError, the reason of confinementFailed; empty for the other cases.
+    // message of ioError, the reason of confinementFailed, the stream of
+    // outputLimitExceeded; empty for the other cases.
     const std::string& text() const { return text_; }
 
     const std::string& description() const { return description_; }

@@ -64,6 +64,34 @@ TEST(ProcessRunnerTest, GathersLargeOutputOnBothStreamsWithoutBlocking) {
     EXPECT_EQ(both.standardError.size(), 3000000u);
 }
 
+TEST(ProcessRunnerTest, AProgramThatWritesPastTheOutputLimitIsStopped) {
+    const auto pastTheLimit = std::to_string(ProcessRunner::outputLimit + 1);
+    struct Case {
+        std::string command;
+        std::string stream;
+    };
+    const std::vector<Case> cases = {
+        {"head -c " + pastTheLimit + " /dev/zero | tr '\\0' o; exit 0", "standard output"},
+        {"head -c " + pastTheLimit + " /dev/zero | tr '\\0' e >&2; exit 0", "standard error"},
+        // Without end, it would fill memory until the time limit.
+        {"yes >&2", "standard error"},
+    };
+    for (const auto& [command, stream] : cases) {
+        auto started = std::chrono::steady_clock::now();
+        try {
+            quickRunner().run(shell, {"-c", command}, {}, {}, 600s);
+            ADD_FAILURE() << command << ": no error";
+        } catch (const TransformError& error) {
+            EXPECT_EQ(error.kind(), TransformError::Kind::outputLimitExceeded) << command;
+            EXPECT_EQ(error.text(), stream) << command;
+            EXPECT_EQ(error.description(), "The external program was stopped: it wrote more than 16 MB to its " + stream);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 60s) << command;
+    }
+    auto exactly = sh("head -c " + std::to_string(ProcessRunner::outputLimit) + " /dev/zero | tr '\\0' o");
+    EXPECT_EQ(exactly.standardOutput.size(), ProcessRunner::outputLimit);
+}
+
 TEST(ProcessRunnerTest, GivesAnEmptyTextForOutputThatIsNotUTF8) {
     auto result = sh("printf 'caf\\351'; printf 'fine' >&2");
     EXPECT_EQ(result.standardOutput, "");
@@ -251,6 +279,16 @@ TEST_F(ConfinedRunTest, TheProgramSeesTheRuntimeWhatIsGrantedAndChangesOnlyItsWo
     EXPECT_FALSE(std::filesystem::exists(granted / "made.txt"));
     EXPECT_FALSE(std::filesystem::exists(outside / "made.txt"));
     EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(ConfinedRunTest, AProgramThatFloodsItsOutputIsStopped) {
+    try {
+        ProcessRunner().runConfined(confinement, work, "/usr/bin/yes", {}, {});
+        ADD_FAILURE() << "no error";
+    } catch (const TransformError& error) {
+        EXPECT_EQ(error.kind(), TransformError::Kind::outputLimitExceeded);
+        EXPECT_EQ(error.text(), "standard output");
+    }
 }
 
 TEST_F(ConfinedRunTest, TheProgramGetsAMinimalEnvironmentAndNoInput) {

@@ -281,6 +281,17 @@ TEST_F(SaxonProcessorTest, WithoutAnOutputFileTakesStandardOutputAndKeepsWarning
     EXPECT_TRUE(entriesOf(temporary.path()).empty());
 }
 
+TEST_F(SaxonProcessorTest, AResultPastTheOutputLimitIsRefusedUnread) {
+    // Sparse: it costs nothing to make, and would fill memory if read.
+    auto saxon = fakeSaxon("truncate -s 300M \"$out\"");
+    auto error = errorOf<TransformError>(transform(saxon, input()));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), TransformError::Kind::transformFailed);
+    EXPECT_EQ(vimbo_test::messagesOf(error->diagnostics()),
+              std::vector<std::string>{"Transformation output exceeds 256 MB."});
+    EXPECT_TRUE(entriesOf(temporary.path()).empty());
+}
+
 TEST(SaxonProcessorMessagesTest, ReadsErrorMessages) {
     struct Case {
         std::string standardError;
