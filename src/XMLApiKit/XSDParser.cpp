@@ -70,11 +70,26 @@ std::string nameOrRef(const XMLElement& element) {
     throw XSDParserError::missingAttribute(element.name(), "name");
 }
 
-XSDAttribute attribute(const XMLElement& element) {
+XSDSimpleType simpleType(const XMLElement& type, std::size_t depth);
+
+// The first child named "simpleType", read as an anonymous type.
+std::optional<XSDTypeReference> inlineSimpleType(const XMLElement& parent, std::size_t depth) {
+    for (const auto& node : parent.children())
+        if (const XMLElement* child = node.asElement(); child && child->localName() == "simpleType")
+            return XSDTypeReference::inlineType(XSDType::simple(simpleType(*child, depth + 1)));
+    return std::nullopt;
+}
+
+XSDAttribute attribute(const XMLElement& element, std::size_t depth) {
+    checkDepth(depth);
     XSDAttribute result;
     result.name = nameOrRef(element);
     result.ref = attributeValue(element, "ref");
-    if (const auto* type = element.attribute("type")) result.type = XSDTypeReference::named(*type);
+    // As for elements, a named type wins over an inline one.
+    if (const auto* type = element.attribute("type"))
+        result.type = XSDTypeReference::named(*type);
+    else
+        result.type = inlineSimpleType(element, depth);
     result.use = keyword<XSDAttributeUse>(element, "use").value_or(XSDAttributeUse::optional);
     result.defaultValue = attributeValue(element, "default");
     result.fixedValue = attributeValue(element, "fixed");
@@ -112,12 +127,15 @@ struct AttributeUses {
     std::vector<XSDAttribute> attributes;
     std::vector<XSDAttributeGroupReference> groupRefs;
     std::optional<XSDAnyAttribute> wildcard;
+    std::size_t depth; // of the attribute declarations
+
+    explicit AttributeUses(std::size_t depth) : depth(depth) {}
 
     // Whether the child was one of them (an attribute group without ref counts as read).
     bool read(const XMLElement& child) {
         const auto& name = child.localName();
         if (name == "attribute") {
-            attributes.push_back(attribute(child));
+            attributes.push_back(attribute(child, depth));
         } else if (name == "attributeGroup") {
             if (const auto* ref = child.attribute("ref")) groupRefs.push_back({*ref, child.range()});
         } else if (name == "anyAttribute") {
@@ -179,7 +197,7 @@ XSDComplexContent complexContent(const XMLElement& content, std::size_t depth) {
     const XMLElement& derived = derivation(content, "extension", "restriction",
                                            "complexContent must contain extension or restriction.");
     bool isExtension = derived.localName() == "extension";
-    AttributeUses uses;
+    AttributeUses uses{depth + 2};
     std::optional<XSDComplexContent> particlesAdded;
     for (const auto& node : derived.children()) {
         const XMLElement* child = node.asElement();
@@ -195,10 +213,11 @@ XSDComplexContent complexContent(const XMLElement& content, std::size_t depth) {
         std::move(particlesAdded)});
 }
 
-XSDComplexContent simpleContent(const XMLElement& content) {
+XSDComplexContent simpleContent(const XMLElement& content, std::size_t depth) {
+    checkDepth(depth);
     const XMLElement& derived = derivation(content, "restriction", "extension",
                                            "simpleContent must contain restriction or extension.");
-    AttributeUses uses;
+    AttributeUses uses{depth + 2};
     for (const auto& node : derived.children())
         if (const XMLElement* child = node.asElement()) uses.read(*child);
     return XSDComplexContent::simpleContent(XSDSimpleContentRestriction{
@@ -210,14 +229,14 @@ XSDComplexType complexType(const XMLElement& type, std::size_t depth) {
     XSDComplexType result;
     result.name = attributeValue(type, "name");
     result.isMixed = boolAttribute(type, "mixed");
-    AttributeUses uses;
+    AttributeUses uses{depth + 1};
     for (const auto& node : type.children()) {
         const XMLElement* child = node.asElement();
         if (!child || uses.read(*child)) continue;
         if (auto model = compositor(*child, depth + 1))
             result.content = std::move(model);
         else if (child->localName() == "simpleContent")
-            result.content = simpleContent(*child);
+            result.content = simpleContent(*child, depth + 1);
         else if (child->localName() == "complexContent")
             result.content = complexContent(*child, depth + 1);
     }
@@ -264,7 +283,8 @@ XSDSimpleRestriction facets(const XMLElement& restriction) {
     return result;
 }
 
-XSDSimpleType simpleType(const XMLElement& type) {
+XSDSimpleType simpleType(const XMLElement& type, std::size_t depth) {
+    checkDepth(depth);
     XSDSimpleType result;
     result.name = attributeValue(type, "name");
     for (const auto& node : type.children()) {
@@ -279,7 +299,10 @@ XSDSimpleType simpleType(const XMLElement& type) {
                 for (auto& member : spaceSeparatedItems(*memberTypes)) members.push_back(XSDTypeReference::named(std::move(member)));
             result.unionMembers = std::move(members);
         } else if (name == "list") {
-            if (const auto* itemType = child->attribute("itemType")) result.list = XSDTypeReference::named(*itemType);
+            if (const auto* itemType = child->attribute("itemType"))
+                result.list = XSDTypeReference::named(*itemType);
+            else if (auto inlineItem = inlineSimpleType(*child, depth + 1))
+                result.list = std::move(inlineItem);
         }
     }
     if (!result.restriction && !result.unionMembers && !result.list)
@@ -298,7 +321,7 @@ std::optional<XSDTypeReference> inlineType(const XMLElement& declaration, std::s
         if (child->localName() == "complexType")
             return XSDTypeReference::inlineType(XSDType::complex(complexType(*child, depth + 1)));
         if (child->localName() == "simpleType")
-            return XSDTypeReference::inlineType(XSDType::simple(simpleType(*child)));
+            return XSDTypeReference::inlineType(XSDType::simple(simpleType(*child, depth + 1)));
     }
     return std::nullopt;
 }
@@ -340,7 +363,7 @@ XSDAttributeGroup attributeGroup(const XMLElement& definition) {
     result.name = requiredName(definition);
     for (const auto& node : definition.children())
         if (const XMLElement* child = node.asElement(); child && child->localName() == "attribute")
-            result.attributes.push_back(attribute(*child));
+            result.attributes.push_back(attribute(*child, 2));
     result.annotation = annotation(definition);
     result.sourceRange = definition.range();
     return result;
@@ -363,11 +386,11 @@ XMLSchema schema(const XMLElement& root) {
         else if (name == "complexType")
             result.types.push_back(XSDType::complex(complexType(*child, 1)));
         else if (name == "simpleType")
-            result.types.push_back(XSDType::simple(simpleType(*child)));
+            result.types.push_back(XSDType::simple(simpleType(*child, 1)));
         else if (name == "group")
             result.groups.push_back(group(*child));
         else if (name == "attribute")
-            result.attributes.push_back(attribute(*child));
+            result.attributes.push_back(attribute(*child, 1));
         else if (name == "attributeGroup")
             result.attributeGroups.push_back(attributeGroup(*child));
         else if (name == "import")

@@ -2,8 +2,12 @@
 
 #include "XMLApiKit/XMLDOMParser.h"
 
+#include "Platform/FileIO.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 
 using namespace XMLApiKit;
@@ -109,7 +113,8 @@ TEST(XSDParser, ErrorsCarryTheirExactTexts) {
         {xsd("<xs:simpleType name='Code'><xs:annotation/></xs:simpleType>"),
          XSDParserError::invalidSchema("simpleType 'Code' must contain a restriction, union, or list."),
          "Invalid XSD schema: simpleType 'Code' must contain a restriction, union, or list."},
-        // A list whose item type is inline counts as no variant; an anonymous type is not named.
+        // An empty simple type is refused wherever it stands, as a list's inline item
+        // type too; an anonymous type is not named.
         {xsd("<xs:element name='e'><xs:simpleType><xs:list><xs:simpleType/></xs:list></xs:simpleType></xs:element>"),
          XSDParserError::invalidSchema("simpleType must contain a restriction, union, or list."),
          "Invalid XSD schema: simpleType must contain a restriction, union, or list."},
@@ -260,9 +265,37 @@ TEST(XSDParser, ElementDeclarations) {
     EXPECT_EQ(inlined.defaultValue, "1");
     EXPECT_EQ(inlined.fixedValue, "2");
 
-    // Attributes never read an inline type.
-    auto schema = XSDParser::parse(xsd("<xs:attribute name='a'><xs:simpleType><xs:list itemType='x'/></xs:simpleType></xs:attribute>"));
-    EXPECT_EQ(schema.attributes.at(0).type, std::nullopt);
+}
+
+TEST(XSDParser, AttributesReadTheirInlineSimpleTypes) {
+    auto schema = XSDParser::parse(xsd(R"(
+  <xs:attribute name="global"><xs:simpleType><xs:list itemType="x"/></xs:simpleType></xs:attribute>
+  <xs:attribute name="named" type="T"><xs:simpleType><xs:union/></xs:simpleType><xs:simpleType/></xs:attribute>
+  <xs:attributeGroup name="g">
+    <xs:attribute name="inGroup"><xs:simpleType><xs:restriction base="xs:token">
+      <xs:enumeration value="x"/><xs:enumeration value="y"/></xs:restriction></xs:simpleType></xs:attribute>
+  </xs:attributeGroup>
+  <xs:complexType name="c">
+    <xs:simpleContent><xs:extension base="xs:string">
+      <xs:attribute name="inContent"><xs:simpleType><xs:restriction base="xs:int"/></xs:simpleType></xs:attribute>
+    </xs:extension></xs:simpleContent>
+  </xs:complexType>)"));
+    const auto& global = schema.attributes.at(0);
+    ASSERT_TRUE(global.type && global.type->asInline());
+    EXPECT_EQ(simpleOf(*global.type->asInline()).list, XSDTypeReference::named("x"));
+    // A named type wins; the inline one beside it is not read, nor its error raised.
+    EXPECT_EQ(schema.attributes.at(1).type, XSDTypeReference::named("T"));
+
+    const auto& inGroup = schema.attributeGroups.at(0).attributes.at(0);
+    ASSERT_TRUE(inGroup.type && inGroup.type->asInline());
+    EXPECT_EQ(simpleOf(*inGroup.type->asInline()).restriction->enumerations, (std::vector<std::string>{"x", "y"}));
+
+    const auto& inContent = complexOf(schema.types.at(0)).content->asSimpleContent()->attributes.at(0);
+    ASSERT_TRUE(inContent.type && inContent.type->asInline());
+    EXPECT_EQ(simpleOf(*inContent.type->asInline()).restriction->base, "xs:int");
+
+    EXPECT_EQ(schemaError(xsd("<xs:attribute name='a'><xs:simpleType/></xs:attribute>")),
+              XSDParserError::invalidSchema("simpleType must contain a restriction, union, or list."));
 }
 
 TEST(XSDParser, ComplexTypeContent) {
@@ -342,7 +375,10 @@ TEST(XSDParser, SimpleTypesAndFacets) {
   <xs:simpleType name="inlineMembers"><xs:union><xs:simpleType><xs:restriction/></xs:simpleType></xs:union></xs:simpleType>
   <xs:simpleType name="l"><xs:list itemType="xs:int"/></xs:simpleType>
   <xs:simpleType name="later"><xs:restriction base="first"/><xs:restriction base="second"/></xs:simpleType>
-  <xs:simpleType name="several"><xs:list itemType="x"/><xs:union memberTypes="y"/></xs:simpleType>)"));
+  <xs:simpleType name="several"><xs:list itemType="x"/><xs:union memberTypes="y"/></xs:simpleType>
+  <xs:simpleType name="inlineItems"><xs:list><xs:annotation/>
+    <xs:simpleType><xs:restriction base="xs:string"/></xs:simpleType></xs:list></xs:simpleType>
+  <xs:simpleType name="itemTypeWins"><xs:list itemType="xs:int"><xs:simpleType/></xs:list></xs:simpleType>)"));
 
     XSDSimpleRestriction expected;
     expected.base = "xs:string";
@@ -365,6 +401,34 @@ TEST(XSDParser, SimpleTypesAndFacets) {
     EXPECT_EQ(simpleOf(schema.types[5]).restriction->base, "second");
     const auto& several = simpleOf(schema.types[6]);
     EXPECT_TRUE(several.list && several.unionMembers && !several.restriction);
+
+    const auto& inlineItems = simpleOf(schema.types[7]);
+    ASSERT_TRUE(inlineItems.list && inlineItems.list->asInline());
+    EXPECT_EQ(simpleOf(*inlineItems.list->asInline()).restriction->base, "xs:string");
+    EXPECT_EQ(simpleOf(schema.types[8]).list, XSDTypeReference::named("xs:int"));
+}
+
+TEST(XSDParser, ReadsTheXMLSchemaMetaSchemas) {
+    // Both write attributes with inline types; the second, lists with inline item types.
+    for (const char* version : {"XSD_1.0", "XSD_1.1"}) {
+        const std::filesystem::path path =
+            std::filesystem::path("/usr/lib/python3/dist-packages/xmlschema/schemas") / version / "XMLSchema.xsd";
+        XMLSchema schema;
+        ASSERT_NO_THROW(schema = XSDParser::parseData(Platform::readFile(path))) << path;
+        auto namedType = [&](const char* name) {
+            auto found = std::find_if(schema.types.begin(), schema.types.end(),
+                                      [&](const XSDType& type) { return type.name() == name; });
+            return found == schema.types.end() ? nullptr : &*found;
+        };
+        ASSERT_TRUE(namedType("derivationSet")) << path;
+        EXPECT_TRUE(simpleOf(*namedType("derivationSet")).unionMembers) << path;
+        if (std::string_view(version) == "XSD_1.1") {
+            ASSERT_TRUE(namedType("basicNamespaceList")) << path;
+            const auto& list = simpleOf(*namedType("basicNamespaceList")).list;
+            ASSERT_TRUE(list && list->asInline()) << path;
+            EXPECT_EQ(memberNames(simpleOf(*list->asInline())), std::vector<std::string>{"xs:anyURI"});
+        }
+    }
 }
 
 TEST(XSDParser, AnnotationsTakeTheFirstDocumentation) {
@@ -411,4 +475,13 @@ TEST(XSDParser, DeepNestingIsRefusedInsteadOfExhaustingTheStack) {
         EXPECT_EQ(error->kind(), XSDParserError::Kind::unsupportedFeature);
         EXPECT_EQ(error->description(), "Unsupported XSD feature: declarations nested more than 1000 levels deep.");
     }
+
+    // Lists of lists of inline item types, inside an attribute.
+    std::string lists = "<xs:attribute name='a'>";
+    for (int i = 0; i < 100000; ++i) lists += "<xs:simpleType><xs:list>";
+    lists += "<xs:simpleType><xs:restriction base='xs:int'/></xs:simpleType>";
+    for (int i = 0; i < 100000; ++i) lists += "</xs:list></xs:simpleType>";
+    auto error = schemaError(xsd(lists + "</xs:attribute>"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), XSDParserError::Kind::unsupportedFeature);
 }
