@@ -1,6 +1,9 @@
 #include "SchemaEngine/XMLContextDetector.h"
 
+#include "XMLApiKit/XMLName.h"
+
 #include "Platform/TextOffsets.h"
+#include "Platform/UTF8.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +14,7 @@
 // The scan runs over the UTF-8 bytes. Every character it looks for is ASCII, and the
 // bytes of any other character are never one of them, so each decision is the one a
 // scan over UTF-16 code units would make; only the caret and the prefix start are
-// converted.
+// converted. A name's characters beyond ASCII are decoded where a name is read.
 
 namespace SchemaEngine {
 
@@ -19,16 +22,15 @@ namespace {
 
 using Index = std::ptrdiff_t;
 
-// Looked up once per character of every tag name the scan passes, so a table.
-constexpr auto nameCharacters = [] {
-    std::array<bool, 256> table{};
-    for (int c = 0; c < 256; ++c)
-        table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                                             c == '-' || c == '.' || c == ':' || c == '_';
+// Looked up once per character of every tag name the scan passes, so a table for
+// ASCII, the usual case; other characters are decoded and asked about as XML asks.
+constexpr auto asciiNameCharacters = [] {
+    std::array<bool, 128> table{};
+    for (char32_t c = 0; c < 128; ++c) table[c] = XMLApiKit::XMLName::isNameCharacter(c);
     return table;
 }();
 
-bool isNameCharacter(char c) { return nameCharacters[static_cast<unsigned char>(c)]; }
+constexpr bool isASCII(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
 bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -55,18 +57,51 @@ public:
     char at(Index i) const { return text_[static_cast<std::size_t>(i)]; }
     Index size() const { return size_; }
 
+    // The bytes of the name character that begins at i, or 0 when none begins there.
+    Index nameCharacterAt(Index i) const {
+        const char c = at(i);
+        if (isASCII(c)) return asciiNameCharacters[static_cast<std::size_t>(c)] ? 1 : 0;
+        std::size_t next = static_cast<std::size_t>(i);
+        const char32_t scalar = Platform::UTF8::next(text_, next);
+        return XMLApiKit::XMLName::isNameCharacter(scalar) ? static_cast<Index>(next) - i : 0;
+    }
+
+    // Where the name character that ends at i (i included) begins, or -1 when none
+    // ends there.
+    Index nameCharacterEndingAt(Index i) const {
+        if (isASCII(at(i))) return asciiNameCharacters[static_cast<std::size_t>(at(i))] ? i : -1;
+        Index start = i;
+        while (start > 0 && i - start < 3 && Platform::UTF8::isContinuation(static_cast<unsigned char>(at(start))))
+            --start;
+        return nameCharacterAt(start) == i - start + 1 ? start : -1;
+    }
+
+    // The start of the run of name characters that ends at i, i included; i + 1 when
+    // there is none.
+    Index nameStartBefore(Index i) const {
+        while (i >= 0) {
+            Index start = nameCharacterEndingAt(i);
+            if (start < 0) break;
+            i = start - 1;
+        }
+        return i + 1;
+    }
+
     // The run of name characters starting at i.
     std::string_view nameAfter(Index i) const {
         Index end = i;
-        while (end < size_ && isNameCharacter(at(end))) ++end;
+        while (end < size_) {
+            Index length = nameCharacterAt(end);
+            if (length == 0) break;
+            end += length;
+        }
         return text_.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(end - i));
     }
 
     // The run of name characters ending at i, i included; empty when there is none.
     std::string attributeNameBefore(Index i) const {
-        Index start = i;
-        while (start >= 0 && isNameCharacter(at(start))) --start;
-        return std::string(text_.substr(static_cast<std::size_t>(start + 1), static_cast<std::size_t>(i - start)));
+        Index start = nameStartBefore(i);
+        return std::string(text_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i + 1 - start)));
     }
 
     // The offset just after the next `needle` from `from`, or the end of the text.
@@ -218,12 +253,12 @@ XMLEditingContext XMLContextDetector::detectContext(std::string_view text, std::
     const std::int64_t caretOffset =
         caret.byte >= text.size() ? static_cast<std::int64_t>(caret.utf16) : utf16Offset;
 
-    Index p = end - 1;
-    while (p >= 0 && isNameCharacter(scanner.at(p))) --p;
+    const Index p = scanner.nameStartBefore(end - 1) - 1;
     std::string prefix(text.substr(static_cast<std::size_t>(p + 1), static_cast<std::size_t>(end - p - 1)));
-    // The prefix is ASCII, one code unit per byte.
     const std::int64_t prefixStart =
-        prefix.empty() ? caretOffset : static_cast<std::int64_t>(caret.utf16) - static_cast<std::int64_t>(prefix.size());
+        prefix.empty() ? caretOffset
+                       : static_cast<std::int64_t>(caret.utf16) -
+                             static_cast<std::int64_t>(Platform::TextOffsets::utf16Count(prefix));
 
     using Location = XMLEditingContext::Location;
     auto make = [&](Location location, std::vector<std::string> path, std::vector<std::string> attributes,

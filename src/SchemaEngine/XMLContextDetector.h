@@ -16,8 +16,8 @@ namespace SchemaEngine {
 //
 // It reads unfinished and ill-formed markup as it stands and never fails. Quotation
 // marks are not tracked, so a "<", ">" or "=" inside an attribute value counts like
-// one outside. Name characters are ASCII letters and digits, "-", ".", ":" and "_";
-// any other character ends a name.
+// one outside. Name characters are XML's (XMLApiKit::XMLName::isNameCharacter), in
+// every script; any other character ends a name.
 //
 // Every call scans from the start of the text up to the caret; nothing is kept
 // between calls.

@@ -57,8 +57,18 @@ TEST(XMLContextDetector, ClassifiesTheCaretAtTheEndOfTypedText) {
         {"ab", Location::textContent(), {}, {}, {}, "ab", 0},
         // Nearest attribute first.
         {"<root><item a='1' b='2' ", Location::attributeName("item"), {"root"}, {"b", "a"}, {}, ""},
-        // A name stops at a letter outside ASCII.
-        {"<caf\u00E9><", Location::elementName(), {"caf"}, {}, {}, ""},
+        // Names in any script are names, combining marks and all; a character that is
+        // no name character ends one.
+        {"<caf\u00E9><", Location::elementName(), {"caf\u00E9"}, {}, {}, ""},
+        {"<\u0E40\u0E08\u0E21\u0E2A\u0E4C ", Location::attributeName("\u0E40\u0E08\u0E21\u0E2A\u0E4C"), {}, {}, {}, ""},
+        {"<\u092A\u0941\u0938\u094D\u0924\u0915><\u0928\u093E\u092E/><\u0928\u093E", Location::elementName(),
+         {"\u092A\u0941\u0938\u094D\u0924\u0915"}, {}, {"\u0928\u093E\u092E"}, "\u0928\u093E", 15},
+        {"<r><\u0E0A\u0E37\u0E48\u0E2D a\u0E01='1' \u0E2A\u0E35", Location::attributeName("\u0E0A\u0E37\u0E48\u0E2D"),
+         {"r"}, {"a\u0E01"}, {}, "\u0E2A\u0E35", 16},
+        {"<r \u0E2A\u0E35='\u0E41", Location::attributeValue("r", "\u0E2A\u0E35"), {}, {}, {}, "\u0E41", 7},
+        {"<r>\u3000ab", Location::textContent(), {"r"}, {}, {}, "ab"},
+        {"<a\u00D7b ", Location::attributeName("a"), {}, {}, {}, ""},
+        {"<r>\U00010400x", Location::textContent(), {"r"}, {}, {}, "\U00010400x", 3},
         // "/>" closes an element only right before ">", inside a value too.
         {"<root><a title='x/>y'><", Location::elementName(), {"root"}, {}, {"a"}, ""},
         {"<root><a title='x>y'><", Location::elementName(), {"root", "a"}, {}, {}, ""},

@@ -1,5 +1,7 @@
 #include "SchemaEngine/XSDCompletionProvider.h"
 
+#include "SchemaEngine/XMLContextDetector.h"
+
 #include "CompletionTestSupport.h"
 #include "ResolverTestSupport.h"
 
@@ -258,6 +260,28 @@ TEST(XSDCompletionProvider, AttributesComeRequiredFirstThenByName) {
     EXPECT_TRUE(ask(provider, context(Kind::attributeName(), "nowhere")).empty());
     EXPECT_TRUE(ask(provider, context(Kind::attributeValue("lang"), "nowhere")).empty());
     EXPECT_TRUE(ask(provider, context(Kind::text(), "item")).empty());
+}
+
+// From the text as typed: names in any script, and the values of an attribute's
+// inline type.
+TEST(XSDCompletionProvider, ProposesForNamesInAnyScriptAndInlineAttributeTypes) {
+    const XSDCompletionProvider provider(vimbo_test::schemaOf(R"(
+      <xs:element name="เจมส์"><xs:complexType>
+        <xs:attribute name="สี" use="required"><xs:simpleType><xs:restriction base="xs:token">
+          <xs:enumeration value="แดง"/><xs:enumeration value="blue"/>
+        </xs:restriction></xs:simpleType></xs:attribute>
+        <xs:attribute name="size"><xs:simpleType><xs:list><xs:simpleType><xs:restriction base="xs:int"/>
+        </xs:simpleType></xs:list></xs:simpleType></xs:attribute>
+      </xs:complexType></xs:element>)"));
+    auto askAt = [&](const std::string& text) {
+        auto editing = XMLContextDetector::detectContext(text, static_cast<std::int64_t>(text.size()) * 4);
+        auto request = CompletionContext::forEditingContext(editing, {}, text);
+        return request ? labels(ask(provider, *request)) : Labels{"no request"};
+    };
+    EXPECT_EQ(askAt("<\u0E40\u0E08\u0E21\u0E2A\u0E4C "), (Labels{"\u0E2A\u0E35", "size"}));
+    EXPECT_EQ(askAt("<\u0E40\u0E08\u0E21\u0E2A\u0E4C \u0E2A\u0E35=\""),
+              (Labels{"\u0E41\u0E14\u0E07", "blue"}));
+    EXPECT_EQ(askAt("<\u0E40\u0E08\u0E21\u0E2A\u0E4C \u0E2A\u0E35=\"\u0E41"), Labels{"\u0E41\u0E14\u0E07"});
 }
 
 // Qualified attributes take a prefix bound to their namespace (never the default
