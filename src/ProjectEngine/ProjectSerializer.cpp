@@ -4,6 +4,7 @@
 #include "Platform/UTF8.h"
 #include "Platform/Unicode.h"
 #include "XMLApiKit/XMLDOMParser.h"
+#include "XMLApiKit/XMLDocumentSerializer.h"
 #include "XMLApiKit/XMLName.h"
 
 #include <algorithm>
@@ -40,29 +41,9 @@ constexpr std::string_view keptInPath = "!$&'()*,-./:=@_~";
 
 // ---- writing ------------------------------------------------------------------
 
-// A carriage return, and in an attribute value a tab or line feed, is written as a
-// character reference: the reader would make a line feed or a blank of it.
+// Every value is written as text in which each "&" is an ampersand.
 std::string escaped(std::string_view text, bool forAttribute) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\r': out += "&#13;"; break;
-        case '"':
-        case '\t':
-        case '\n':
-            if (forAttribute) {
-                out += c == '"' ? "&quot;" : c == '\t' ? "&#9;" : "&#10;";
-                break;
-            }
-            [[fallthrough]];
-        default: out.push_back(c);
-        }
-    }
-    return out;
+    return XMLApiKit::XMLDocumentSerializer::escaped(text, forAttribute);
 }
 
 // Every text goes into the file as it is; bytes that are not UTF-8 would make the

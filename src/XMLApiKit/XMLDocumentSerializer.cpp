@@ -22,52 +22,6 @@ bool isWhitespaceOnly(const XMLNode& node) {
 // its indentation anyway.
 constexpr std::size_t maximumIndentationDepth = 32;
 
-// Writes character data so that a reader gets back exactly the text of the tree:
-// the references the tree keeps as written stay references, every other "&" is an
-// ampersand; a carriage return, and in an attribute value a tab or line feed, is
-// written as a character reference, since a reader would turn it into a line feed
-// or a blank.
-void appendEscaped(std::string& out, std::string_view text, const ReferenceOffsets& references, bool inAttribute) {
-    auto special = [inAttribute](char c) {
-        switch (c) {
-        case '&': case '<': case '>': case '\r': return true;
-        case '"': case '\'': case '\t': case '\n': return inAttribute;
-        default: return false;
-        }
-    };
-    auto reference = references.begin();
-    std::size_t copied = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (!special(text[at])) continue;
-        out.append(text, copied, at - copied);
-        copied = at + 1;
-        switch (text[at]) {
-        case '&': {
-            while (reference != references.end() && *reference < at) ++reference;
-            std::size_t length = reference != references.end() && *reference == at
-                                     ? XMLDOMParser::referenceLength(text.substr(at))
-                                     : 0;
-            if (length == 0) {
-                out += "&amp;";
-            } else {
-                out.append(text, at, length);
-                copied = at + length;
-                at = copied - 1;
-            }
-            break;
-        }
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        case '\t': out += "&#9;"; break;
-        case '\n': out += "&#10;"; break;
-        default: out += "&#13;"; break;
-        }
-    }
-    out.append(text, copied);
-}
-
 void appendIndentation(std::string& out, const Options& options, std::size_t depth) {
     for (std::size_t i = 0; i < std::min(depth, maximumIndentationDepth); ++i) out += options.indent;
 }
@@ -85,7 +39,7 @@ void appendInstruction(std::string& out, const ProcessingInstruction& instructio
 // Any child but an element, as it is written.
 void appendLeaf(std::string& out, const XMLNode& node) {
     switch (node.kind()) {
-    case XMLNode::Kind::text: appendEscaped(out, node.string(), node.references(), false); break;
+    case XMLNode::Kind::text: XMLDocumentSerializer::appendEscaped(out, node.string(), node.references(), false); break;
     case XMLNode::Kind::comment: out += "<!--" + node.string() + "-->"; break;
     case XMLNode::Kind::cdata: out += "<![CDATA[" + node.string() + "]]>"; break;
     case XMLNode::Kind::processingInstruction: appendInstruction(out, node.processingInstruction()); break;
@@ -127,7 +81,7 @@ void appendElement(std::string& out, const XMLElement& top, const Options& optio
             out.push_back(' ');
             out += name;
             out += "=\"";
-            appendEscaped(out, value, element.attributeReferences(name), true);
+            XMLDocumentSerializer::appendEscaped(out, value, element.attributeReferences(name), true);
             out.push_back('"');
         }
         if (element.children().empty()) {
@@ -170,6 +124,58 @@ void appendElement(std::string& out, const XMLElement& top, const Options& optio
 }
 
 } // namespace
+
+// A carriage return, and in an attribute value a tab or line feed, is written as a
+// character reference, since a reader would turn it into a line feed or a blank.
+void XMLDocumentSerializer::appendEscaped(std::string& out, std::string_view text, const ReferenceOffsets& references,
+                                          bool inAttribute) {
+    auto special = [inAttribute](char c) {
+        switch (c) {
+        case '&': case '<': case '>': case '\r': return true;
+        case '"': case '\'': case '\t': case '\n': return inAttribute;
+        default: return false;
+        }
+    };
+    auto reference = references.begin();
+    std::size_t copied = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!special(text[at])) continue;
+        out.append(text, copied, at - copied);
+        copied = at + 1;
+        switch (text[at]) {
+        case '&': {
+            while (reference != references.end() && *reference < at) ++reference;
+            std::size_t length = reference != references.end() && *reference == at
+                                     ? XMLDOMParser::referenceLength(text.substr(at))
+                                     : 0;
+            if (length == 0) {
+                out += "&amp;";
+            } else {
+                out.append(text, at, length);
+                copied = at + length;
+                at = copied - 1;
+            }
+            break;
+        }
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        case '\t': out += "&#9;"; break;
+        case '\n': out += "&#10;"; break;
+        default: out += "&#13;"; break;
+        }
+    }
+    out.append(text, copied);
+}
+
+std::string XMLDocumentSerializer::escaped(std::string_view text, bool inAttribute, const ReferenceOffsets& references) {
+    std::string out;
+    out.reserve(text.size());
+    appendEscaped(out, text, references, inAttribute);
+    return out;
+}
+
 
 std::string XMLDocumentSerializer::serialize(const XMLDocument& document, const Options& options) {
     std::string out;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace XMLApiKit {
 
@@ -43,6 +44,16 @@ public:
 
     // One element and everything in it, starting with its indentation for `depth`.
     static std::string writeElement(const XMLElement& element, const Options& options, std::size_t depth);
+
+    // Character data, as element content or as an attribute value between either kind
+    // of quotation mark, written so that a reader reads back exactly `text`: "&" at the
+    // offsets in `references` begins a reference kept as written and stays one, every
+    // other "&" is an ampersand, and "<", ">", the quotation marks and the characters a
+    // reader would normalise (a carriage return; in a value a tab and a line feed too)
+    // are written as references.
+    static void appendEscaped(std::string& out, std::string_view text, const ReferenceOffsets& references,
+                              bool inAttribute);
+    static std::string escaped(std::string_view text, bool inAttribute, const ReferenceOffsets& references = {});
 };
 
 } // namespace XMLApiKit

@@ -137,8 +137,9 @@ TEST(ProjectSerializer, TextsAreEscapedAndReadBack) {
     project.transformationBindings.emplace_back(UUID::random(), "a&b \"1\".xml", "<x>.xsl",
                                                 std::map<std::string, std::string>{{"p", "a>b"}});
     std::string text = ProjectSerializer::serialize(project);
-    // What a reader would make a line feed or a blank of is written as a reference.
-    EXPECT_TRUE(text.starts_with("<xml-vimbo-project name=\"&quot;&amp;&lt;&gt;' &#9;&#10;&#13;\">\n")) << text;
+    // What a reader would make a line feed or a blank of is written as a reference,
+    // and so are both quotation marks in a value.
+    EXPECT_TRUE(text.starts_with("<xml-vimbo-project name=\"&quot;&amp;&lt;&gt;&apos; &#9;&#10;&#13;\">\n")) << text;
     EXPECT_NE(text.find("<note>\"quoted\" &amp; &lt;b&gt; 'it'&#13;\n\t</note>"), std::string::npos) << text;
     EXPECT_NE(text.find("<group name=\"&lt;&amp;&quot;&gt;\"></group>"), std::string::npos) << text;
     EXPECT_NE(text.find("xsl-url=\"&lt;x&gt;.xsl\" url=\"a&amp;b &quot;1&quot;.xml\""), std::string::npos) << text;
@@ -156,7 +157,7 @@ TEST(ProjectSerializer, FilePathsArePercentEncodedAndReadBackUnchanged) {
         {"caf\xC3\xA9.xml", "caf%C3%A9.xml"},
         {"%41", "%2541"},
         {"q?#.xml", "q%3F%23.xml"},
-        {"q&a/it's.xml", "q&amp;a/it's.xml"},
+        {"q&a/it's.xml", "q&amp;a/it&apos;s.xml"},
         {"../x/@v:1=(2)!.xsd", "../x/@v:1=(2)!.xsd"},
         {"", ""},
     };
