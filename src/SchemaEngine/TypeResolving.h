@@ -95,6 +95,10 @@ public:
     // kept; "true" and "false" for any type whose local name is "boolean". The first
     // restriction along the base chain that enumerates anything decides.
     std::vector<std::string> allowedValues(const XMLApiKit::XSDAttribute& attribute) const;
+    // The same values with the references they hold as written, as the restriction
+    // that decides holds them (a made-up one for "boolean"); absent where there are
+    // none.
+    std::optional<XMLApiKit::XSDSimpleRestriction> enumeratingRestriction(const XMLApiKit::XSDAttribute& attribute) const;
 
 protected:
     TypeResolving() = default;
@@ -106,7 +110,7 @@ private:
     XMLApiKit::XSDElement effectiveDeclaration(const XMLApiKit::XSDElement& element) const;
     // The element's type when it resolves to a complex type.
     std::optional<XMLApiKit::XSDType> complexTypeOf(const XMLApiKit::XSDElement& element) const;
-    std::vector<std::string> valuesOfNamedType(std::string name) const;
+    std::optional<XMLApiKit::XSDSimpleRestriction> enumeratingRestriction(std::string typeName) const;
 };
 
 // One attribute per name, in the order of each name's first occurrence, each

@@ -66,31 +66,40 @@ std::vector<XSDAttribute> TypeResolving::attributes(const XSDComplexType& type) 
     return deduplicatedAttributes(std::move(gathered));
 }
 
-std::vector<std::string> TypeResolving::valuesOfNamedType(std::string name) const {
+std::optional<XSDSimpleRestriction> TypeResolving::enumeratingRestriction(std::string name) const {
     std::unordered_set<std::string> visited;
     while (true) {
         const std::string_view local = localPart(name);
         // Before any lookup: a schema's own type named boolean is never consulted.
-        if (local == "boolean") return {"true", "false"};
-        if (visited.contains(std::string(local))) return {};
+        if (local == "boolean") {
+            XSDSimpleRestriction truthValues;
+            truthValues.enumerations = {"true", "false"};
+            return truthValues;
+        }
+        if (visited.contains(std::string(local))) return std::nullopt;
         const auto type = this->type(name);
         const XSDSimpleType* simple = type ? type->asSimple() : nullptr;
-        if (!simple || !simple->restriction) return {};
-        if (!simple->restriction->enumerations.empty()) return simple->restriction->enumerations;
-        if (!simple->restriction->base) return {};
+        if (!simple || !simple->restriction) return std::nullopt;
+        if (!simple->restriction->enumerations.empty()) return simple->restriction;
+        if (!simple->restriction->base) return std::nullopt;
         visited.emplace(local);
         name = *simple->restriction->base;
     }
 }
 
-std::vector<std::string> TypeResolving::allowedValues(const XSDAttribute& attribute) const {
-    if (!attribute.type) return {};
-    if (const auto* name = attribute.type->asNamed()) return valuesOfNamedType(*name);
+std::optional<XSDSimpleRestriction> TypeResolving::enumeratingRestriction(const XSDAttribute& attribute) const {
+    if (!attribute.type) return std::nullopt;
+    if (const auto* name = attribute.type->asNamed()) return enumeratingRestriction(*name);
     const auto* simple = attribute.type->asInline()->asSimple();
-    if (!simple || !simple->restriction) return {};
-    if (!simple->restriction->enumerations.empty()) return simple->restriction->enumerations;
-    if (!simple->restriction->base) return {};
-    return valuesOfNamedType(*simple->restriction->base);
+    if (!simple || !simple->restriction) return std::nullopt;
+    if (!simple->restriction->enumerations.empty()) return simple->restriction;
+    if (!simple->restriction->base) return std::nullopt;
+    return enumeratingRestriction(*simple->restriction->base);
+}
+
+std::vector<std::string> TypeResolving::allowedValues(const XSDAttribute& attribute) const {
+    auto restriction = enumeratingRestriction(attribute);
+    return restriction ? std::move(restriction->enumerations) : std::vector<std::string>{};
 }
 
 } // namespace SchemaEngine

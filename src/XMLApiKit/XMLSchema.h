@@ -2,6 +2,7 @@
 
 #include "XMLApiKit/SourceLocation.h"
 #include "XMLApiKit/StringDictionary.h"
+#include "XMLApiKit/XMLNode.h"
 
 #include <array>
 #include <cstddef>
@@ -195,10 +196,14 @@ struct XSDElement {
     std::optional<FormQualification> form{}; // the element's own; the schema default is not copied in
     std::optional<std::string> annotation{};
     std::optional<SourceRange> sourceRange{};
+    // The references `defaultValue` and `fixedValue` hold as the schema wrote them (see
+    // ReferenceOffsets): a sample that writes the value writes these as references.
+    ReferenceOffsets defaultValueReferences{};
+    ReferenceOffsets fixedValueReferences{};
 
     auto fields() const {
         return std::tie(name, ref, type, minOccurs, maxOccurs, isAbstract, substitutionGroup, defaultValue, fixedValue,
-                        form, annotation, sourceRange);
+                        form, annotation, sourceRange, defaultValueReferences, fixedValueReferences);
     }
     friend bool operator==(const XSDElement& a, const XSDElement& b) { return detail::sameFields(a, b); }
 };
@@ -213,9 +218,13 @@ struct XSDAttribute {
     std::optional<FormQualification> form{};
     std::optional<std::string> annotation{};
     std::optional<SourceRange> sourceRange{};
+    // As in XSDElement.
+    ReferenceOffsets defaultValueReferences{};
+    ReferenceOffsets fixedValueReferences{};
 
     auto fields() const {
-        return std::tie(name, ref, type, use, defaultValue, fixedValue, form, annotation, sourceRange);
+        return std::tie(name, ref, type, use, defaultValue, fixedValue, form, annotation, sourceRange,
+                        defaultValueReferences, fixedValueReferences);
     }
     friend bool operator==(const XSDAttribute& a, const XSDAttribute& b) { return detail::sameFields(a, b); }
 };
@@ -393,10 +402,13 @@ struct XSDSimpleRestriction {
     std::optional<std::int64_t> totalDigits{};
     std::optional<std::int64_t> fractionDigits{};
     std::optional<XSDWhiteSpace> whiteSpace{};
+    // The references each enumeration value holds as the schema wrote it (see
+    // ReferenceOffsets), one entry per value; empty when none holds any.
+    std::vector<ReferenceOffsets> enumerationReferences{};
 
     auto fields() const {
         return std::tie(base, enumerations, pattern, minLength, maxLength, minInclusive, maxInclusive, minExclusive,
-                        maxExclusive, totalDigits, fractionDigits, whiteSpace);
+                        maxExclusive, totalDigits, fractionDigits, whiteSpace, enumerationReferences);
     }
     friend bool operator==(const XSDSimpleRestriction& a, const XSDSimpleRestriction& b) {
         return detail::sameFields(a, b);

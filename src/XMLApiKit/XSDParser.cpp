@@ -3,6 +3,7 @@
 #include "XMLApiKit/XMLDOMParser.h"
 #include "XMLApiKit/XSDSyntax.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace XMLApiKit {
@@ -93,6 +94,8 @@ XSDAttribute attribute(const XMLElement& element, std::size_t depth) {
     result.use = keyword<XSDAttributeUse>(element, "use").value_or(XSDAttributeUse::optional);
     result.defaultValue = attributeValue(element, "default");
     result.fixedValue = attributeValue(element, "fixed");
+    result.defaultValueReferences = element.attributeReferences("default");
+    result.fixedValueReferences = element.attributeReferences("fixed");
     result.form = keyword<FormQualification>(element, "form");
     result.annotation = annotation(element);
     result.sourceRange = element.range();
@@ -257,7 +260,9 @@ XSDSimpleRestriction facets(const XMLElement& restriction) {
         const auto& name = facet->localName();
         auto value = attributeValue(*facet, "value");
         if (name == "enumeration") {
-            if (value) result.enumerations.push_back(std::move(*value));
+            if (!value) continue;
+            result.enumerations.push_back(std::move(*value));
+            result.enumerationReferences.push_back(facet->attributeReferences("value"));
         } else if (name == "pattern") {
             result.pattern = std::move(value);
         } else if (name == "minLength") {
@@ -280,6 +285,9 @@ XSDSimpleRestriction facets(const XMLElement& restriction) {
             result.whiteSpace = value ? keywordValue<XSDWhiteSpace>(*value) : std::nullopt;
         }
     }
+    auto holdsNone = [](const ReferenceOffsets& references) { return references.empty(); };
+    if (std::all_of(result.enumerationReferences.begin(), result.enumerationReferences.end(), holdsNone))
+        result.enumerationReferences.clear();
     return result;
 }
 
@@ -342,6 +350,8 @@ XSDElement element(const XMLElement& declaration, std::size_t depth) {
     result.substitutionGroup = attributeValue(declaration, "substitutionGroup");
     result.defaultValue = attributeValue(declaration, "default");
     result.fixedValue = attributeValue(declaration, "fixed");
+    result.defaultValueReferences = declaration.attributeReferences("default");
+    result.fixedValueReferences = declaration.attributeReferences("fixed");
     result.form = keyword<FormQualification>(declaration, "form");
     result.annotation = annotation(declaration);
     result.sourceRange = declaration.range();

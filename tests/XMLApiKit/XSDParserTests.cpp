@@ -408,6 +408,32 @@ TEST(XSDParser, SimpleTypesAndFacets) {
     EXPECT_EQ(simpleOf(schema.types[8]).list, XSDTypeReference::named("xs:int"));
 }
 
+// Values hold the references the schema kept as written, told apart from the same
+// letters written with "&amp;".
+TEST(XSDParser, ValuesKnowTheirReferences) {
+    auto schema = XSDParser::parse(xsd(R"(
+  <xs:element name="e" default="a&nbsp;b" fixed="&amp;nbsp;"/>
+  <xs:attribute name="a" default="&amp;x;" fixed="x&copy;&copy;"/>
+  <xs:simpleType name="kept"><xs:restriction base="xs:string">
+    <xs:enumeration value="plain"/><xs:enumeration value="&amp;c; &c;"/></xs:restriction></xs:simpleType>
+  <xs:simpleType name="none"><xs:restriction base="xs:string">
+    <xs:enumeration value="&amp;c;"/><xs:enumeration value="&#65;"/></xs:restriction></xs:simpleType>)"));
+    const auto& element = schema.elements.at(0);
+    EXPECT_EQ(element.defaultValue, "a&nbsp;b");
+    EXPECT_EQ(element.defaultValueReferences, ReferenceOffsets{1});
+    EXPECT_EQ(element.fixedValue, "&nbsp;");
+    EXPECT_EQ(element.fixedValueReferences, ReferenceOffsets{});
+    const auto& attribute = schema.attributes.at(0);
+    EXPECT_EQ(attribute.defaultValueReferences, ReferenceOffsets{});
+    EXPECT_EQ(attribute.fixedValueReferences, (ReferenceOffsets{1, 7}));
+    const auto& kept = *simpleOf(schema.types.at(0)).restriction;
+    EXPECT_EQ(kept.enumerations, (std::vector<std::string>{"plain", "&c; &c;"}));
+    EXPECT_EQ(kept.enumerationReferences, (std::vector<ReferenceOffsets>{{}, {4}}));
+    // One entry per value only where some value holds a reference.
+    EXPECT_EQ(simpleOf(schema.types.at(1)).restriction->enumerations, (std::vector<std::string>{"&c;", "A"}));
+    EXPECT_TRUE(simpleOf(schema.types.at(1)).restriction->enumerationReferences.empty());
+}
+
 TEST(XSDParser, ReadsTheXMLSchemaMetaSchemas) {
     // Both write attributes with inline types; the second, lists with inline item types.
     for (const char* version : {"XSD_1.0", "XSD_1.1"}) {
