@@ -5,6 +5,7 @@
 
 #include "Platform/UTF8.h"
 #include "XMLApiKit/XMLDOMParser.h"
+#include "XMLApiKit/XMLDocumentSerializer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +25,15 @@ using SchemaEngine::TypeResolving;
 constexpr std::string_view xmlSchemaNamespace = "http://www.w3.org/2001/XMLSchema";
 constexpr std::string_view xmlSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
 constexpr std::string_view xmlNamespace = "http://www.w3.org/XML/1998/namespace";
+
+// Stand-ins for ID and IDREF values while the sample is written, in a byte no UTF-8
+// text holds, so that nothing a schema says can forge one. The copies of a repeated
+// element keep them; the finished sample numbers each ID anew (an ID is unique in a
+// document, and a second "id1" would make the sample invalid) and points every IDREF
+// at the first ID.
+constexpr char standIn = '\xFF';
+constexpr std::string_view idStandIn = "\xFF" "I";
+constexpr std::string_view idReferenceStandIn = "\xFF" "R";
 
 // Today, or now, in the user's time zone, with ASCII digits whatever the locale, so
 // that the samples are valid xs:date and xs:dateTime values.
@@ -60,7 +70,9 @@ const std::unordered_map<std::string_view, std::string>& builtInSampleValues() {
         add({"anyURI"}, "https://example.com/");
         add({"base64Binary", "hexBinary"}, "");
         add({"QName", "NOTATION"}, "prefix:name");
-        add({"ID", "IDREF", "NCName", "Name"}, "id1");
+        add({"NCName", "Name"}, "id1");
+        add({"ID"}, std::string(idStandIn));
+        add({"IDREF", "IDREFS"}, std::string(idReferenceStandIn));
         add({"language"}, "en");
         add({"gYear"}, "2024");
         add({"gYearMonth"}, "2024-01");
@@ -72,23 +84,32 @@ const std::unordered_map<std::string_view, std::string>& builtInSampleValues() {
     return values;
 }
 
-std::string escaped(std::string_view text, bool isAttribute) {
+// Values keep the references the schema wrote as references; every other "&" is an
+// ampersand, and a value that holds a tab or line break keeps it.
+std::string escapedText(std::string_view text, const ReferenceOffsets& references = {}) {
+    return XMLDocumentSerializer::escaped(text, false, references);
+}
+std::string escapedAttribute(std::string_view text, const ReferenceOffsets& references = {}) {
+    return XMLDocumentSerializer::escaped(text, true, references);
+}
+
+// The sample with each ID stand-in numbered and each IDREF stand-in pointing at the
+// first ID.
+std::string numberedIdentifiers(std::string sample) {
+    if (sample.find(standIn) == std::string::npos) return sample;
     std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += isAttribute ? ">" : "&gt;"; break;
-        case '"': out += isAttribute ? "&quot;" : "\""; break;
-        default: out += c;
+    out.reserve(sample.size());
+    std::size_t ids = 0;
+    for (std::size_t at = 0; at < sample.size(); ++at) {
+        if (sample[at] != standIn || at + 1 == sample.size()) {
+            out += sample[at];
+            continue;
         }
+        ++at;
+        out += "id" + std::to_string(sample[at] == idStandIn[1] ? ++ids : 1);
     }
     return out;
 }
-
-std::string escapedText(std::string_view text) { return escaped(text, false); }
-std::string escapedAttribute(std::string_view text) { return escaped(text, true); }
 
 // A schema name as a comment may hold it: "--" ends a comment, and names such as
 // "a--b" are valid.
@@ -114,10 +135,17 @@ std::string_view localName(std::string_view name) {
 struct Sample {
     std::string value;
     std::string note;
+    ReferenceOffsets references{}; // in `value`
 
-    std::string contentText() const { return escapedText(value) + note; }
-    std::string attributeText() const { return escapedAttribute(value + note); }
+    std::string contentText() const { return escapedText(value, references) + note; }
+    std::string attributeText() const { return escapedAttribute(value + note, references); }
 };
+
+// The first value a restriction enumerates, with its references.
+Sample firstEnumeration(const XSDSimpleRestriction& restriction) {
+    const auto& references = restriction.enumerationReferences;
+    return {restriction.enumerations.front(), {}, references.empty() ? ReferenceOffsets{} : references.front()};
+}
 
 // A name marked as being written on the current path for as long as this lives.
 class OnPath {
@@ -234,6 +262,7 @@ private:
     std::string rootNamespaceDeclarations() const;
     Sample sampleValue(const XSDSimpleType& type);
     Sample sampleValue(std::string_view typeName);
+    Sample sampleValue(const XSDTypeReference& type);
 
     std::optional<Name> elementName(const XSDElement& declaration, const SchemaSource* global);
     std::optional<std::string> attributeName(const XSDAttribute& written, const std::optional<XSDAttribute>& global);
@@ -310,7 +339,7 @@ std::string Generator::document(const XSDElement& root) {
     defaultNamespace_ = rootNamespace_;
     element(root, 0, true, source);
     out_.insert(rootDeclarationsAt_, rootNamespaceDeclarations());
-    return std::move(out_);
+    return numberedIdentifiers(std::move(out_));
 }
 
 bool Generator::withinBudget(std::size_t depth, std::size_t adding) {
@@ -447,9 +476,11 @@ void Generator::element(const XSDElement& declaration, std::size_t depth, bool i
     }
     const std::string* typeName = declaration.type ? declaration.type->asNamed() : nullptr;
     std::optional<std::string> text;
-    if (type && !complex) text = sampleValue(*type->asSimple()).contentText();
-    else if (!type && declaration.fixedValue) text = escapedText(*declaration.fixedValue);
-    else if (!type && declaration.defaultValue) text = escapedText(*declaration.defaultValue);
+    // A fixed value is the only value the element may hold, whatever its type says.
+    if (!complex && declaration.fixedValue) text = escapedText(*declaration.fixedValue, declaration.fixedValueReferences);
+    else if (type && !complex) text = sampleValue(*type->asSimple()).contentText();
+    else if (!type && declaration.defaultValue)
+        text = escapedText(*declaration.defaultValue, declaration.defaultValueReferences);
     else if (!type && typeName && options_.generateSampleData) text = sampleValue(*typeName).contentText();
 
     std::string notes;
@@ -593,16 +624,18 @@ std::string Generator::attributesText(const std::vector<XSDAttribute>& attribute
         if (*name == "xmlns" || name->starts_with("xmlns:") || !written.insert(*name).second) continue;
 
         std::string value;
-        if (auto given = effective.fixedValue ? effective.fixedValue
-                         : attribute.fixedValue ? attribute.fixedValue
-                         : effective.defaultValue ? effective.defaultValue
-                                                  : attribute.defaultValue) {
-            value = escapedAttribute(*given);
-        } else if (auto allowed = resolver_.allowedValues(effective); !allowed.empty()) {
-            value = escapedAttribute(allowed.front());
+        if (effective.fixedValue) {
+            value = escapedAttribute(*effective.fixedValue, effective.fixedValueReferences);
+        } else if (attribute.fixedValue) {
+            value = escapedAttribute(*attribute.fixedValue, attribute.fixedValueReferences);
+        } else if (effective.defaultValue) {
+            value = escapedAttribute(*effective.defaultValue, effective.defaultValueReferences);
+        } else if (attribute.defaultValue) {
+            value = escapedAttribute(*attribute.defaultValue, attribute.defaultValueReferences);
+        } else if (auto enumerating = resolver_.enumeratingRestriction(effective)) {
+            value = firstEnumeration(*enumerating).attributeText();
         } else if (options_.generateSampleData) {
-            const std::string* typeName = effective.type ? effective.type->asNamed() : nullptr;
-            value = typeName ? sampleValue(*typeName).attributeText() : "TODO";
+            value = effective.type ? sampleValue(*effective.type).attributeText() : "TODO";
         }
         text += " " + *name + "=\"" + value + "\"";
     }
@@ -638,12 +671,21 @@ std::string Generator::rootNamespaceDeclarations() const {
 Sample Generator::sampleValue(const XSDSimpleType& type) {
     if (!options_.generateSampleData) return {};
     if (const auto& restriction = type.restriction) {
-        if (!restriction->enumerations.empty()) return {restriction->enumerations.front(), {}};
+        if (!restriction->enumerations.empty()) return firstEnumeration(*restriction);
         if (restriction->base) return sampleValue(*restriction->base);
     }
-    if (type.list) return {"item1 item2", {}};
+    // One item is a list.
+    if (type.list) return sampleValue(*type.list);
     if (!type.name) return {"TODO", "<!-- unresolved simple type -->"};
     return sampleValue(*type.name);
+}
+
+// An inline type nests no deeper than the schema reader allows; a named one is
+// followed in a loop.
+Sample Generator::sampleValue(const XSDTypeReference& type) {
+    if (const auto* name = type.asNamed()) return sampleValue(*name);
+    if (const auto* simple = type.asInline()->asSimple()) return sampleValue(*simple);
+    return {"TODO", "<!-- complex type where a simple one belongs -->"};
 }
 
 // Follows restriction bases in a loop, so that a chain of any length ends, and a
@@ -659,7 +701,7 @@ Sample Generator::sampleValue(std::string_view typeName) {
             auto type = resolver_.type(name);
             if (type && type->asSimple() && type->asSimple()->restriction) {
                 const XSDSimpleRestriction& restriction = *type->asSimple()->restriction;
-                if (!restriction.enumerations.empty()) return {restriction.enumerations.front(), {}};
+                if (!restriction.enumerations.empty()) return firstEnumeration(restriction);
                 if (restriction.base) {
                     name = *restriction.base;
                     continue;

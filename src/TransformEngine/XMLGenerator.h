@@ -19,9 +19,12 @@ namespace TransformEngine {
 //
 // What the schema does not answer is written into the document for the user to see
 // and edit: a comment (unresolved or recursive types, names that are no XML names,
-// limits reached) or a value beginning with "TODO". Values are escaped and every
-// element is in the namespace its schema puts it in, with each prefix declared on the
-// root, so the sample is always namespace-well-formed.
+// limits reached) or a value beginning with "TODO". Values are escaped so that they
+// read back as the schema holds them (references the schema kept as written stay
+// references), and every element is in the namespace its schema puts it in, with each
+// prefix declared on the root, so the sample is always namespace-well-formed. Each
+// made-up ID is another (id1, id2, ...), copies of a repeated element included, and
+// a made-up IDREF names the first.
 //
 // Recursion is cut at its first repetition on the path from the root: a named
 // complex type inside itself, a global element inside itself (through an anonymous

@@ -144,9 +144,9 @@ TEST(XMLGeneratorTest, WritesAttributesByUseAndValueSource) {
         <xs:attribute ref="lang" use="required"/>
       </xs:complexType></xs:element>)";
     EXPECT_EQ(generated(schema, "e"),
-              "<e fixed=\"a&amp;b&lt;c&quot;d>\" choice=\"one\" inline=\"TODO\" lang=\"en\"/>\n");
+              "<e fixed=\"a&amp;b&lt;c&quot;d&gt;\" choice=\"one\" inline=\"sample\" lang=\"en\"/>\n");
     EXPECT_EQ(generated(schema, "e", options(true, 1, false)),
-              "<e fixed=\"a&amp;b&lt;c&quot;d>\" choice=\"one\" inline=\"\" optional=\"\" lang=\"\"/>\n");
+              "<e fixed=\"a&amp;b&lt;c&quot;d&gt;\" choice=\"one\" inline=\"\" optional=\"\" lang=\"\"/>\n");
 }
 
 TEST(XMLGeneratorTest, EscapesElementValuesSoTheSampleParses) {
@@ -167,6 +167,98 @@ TEST(XMLGeneratorTest, EscapesElementValuesSoTheSampleParses) {
          "<e>R&amp;D</e>\n"},
     };
     for (const auto& [schema, expected] : cases) EXPECT_EQ(generated(schema, "e"), expected) << schema;
+}
+
+// Anonymous simple types of attributes and of list items give the values a validator
+// accepts, where they once gave "TODO" and "item1 item2".
+TEST(XMLGeneratorTest, InlineSimpleTypesOfAttributesAndListItemsGiveValidValues) {
+    const std::string schema = vimbo_test::xsd(R"(
+      <xs:attribute name="mode"><xs:simpleType><xs:restriction base="xs:token">
+        <xs:enumeration value="x"/><xs:enumeration value="y"/></xs:restriction></xs:simpleType></xs:attribute>
+      <xs:element name="e"><xs:complexType><xs:sequence>
+        <xs:element name="sizes"><xs:simpleType><xs:list><xs:simpleType><xs:restriction base="xs:int">
+          <xs:minInclusive value="0"/></xs:restriction></xs:simpleType></xs:list></xs:simpleType></xs:element>
+        </xs:sequence>
+        <xs:attribute name="kind" use="required"><xs:simpleType><xs:restriction base="xs:token">
+          <xs:enumeration value="north"/><xs:enumeration value="south"/></xs:restriction></xs:simpleType></xs:attribute>
+        <xs:attribute name="codes" use="required"><xs:simpleType><xs:list><xs:simpleType>
+          <xs:restriction base="xs:NMTOKEN"><xs:enumeration value="A1"/></xs:restriction>
+        </xs:simpleType></xs:list></xs:simpleType></xs:attribute>
+        <xs:attribute name="count"><xs:simpleType><xs:restriction base="xs:positiveInteger"/></xs:simpleType>
+        </xs:attribute>
+        <xs:attribute ref="mode" use="required"/>
+      </xs:complexType></xs:element>)");
+    for (const auto& chosen : {options(), options(true)}) {
+        auto text = XMLGenerator::generate(XSDParser::parse(schema), "e", chosen);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->find("TODO"), std::string::npos) << *text;
+        EXPECT_NE(text->find("kind=\"north\""), std::string::npos) << *text;
+        EXPECT_NE(text->find("codes=\"A1\""), std::string::npos) << *text;
+        EXPECT_NE(text->find("mode=\"x\""), std::string::npos) << *text;
+        EXPECT_EQ(validityErrors(*text, schema), std::vector<std::string>{}) << *text;
+    }
+}
+
+// A value reads back as the schema wrote it: tabs and line breaks, which a reader
+// would turn into blanks or line feeds, are written as references, and so is a
+// reference the schema kept as written ("&nbsp;" of an entity no one expanded),
+// where an "&" of the text itself is an ampersand.
+TEST(XMLGeneratorTest, ValuesReadBackAsTheSchemaWroteThem) {
+    const std::string schema = vimbo_test::xsd(R"(
+      <xs:element name="e"><xs:complexType><xs:sequence>
+        <xs:element name="text" type="xs:string" fixed="one&#13;two&#13;&#10;three&#9;end"/>
+      </xs:sequence>
+        <xs:attribute name="spaced" type="xs:string" use="required" fixed="a&#9;b&#10;c&#13;d"/>
+      </xs:complexType></xs:element>)");
+    auto text = XMLGenerator::generate(XSDParser::parse(schema), "e", options());
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("spaced=\"a&#9;b&#10;c&#13;d\""), std::string::npos) << *text;
+    EXPECT_NE(text->find("<text>one&#13;two&#13;\nthree\tend</text>"), std::string::npos) << *text;
+    EXPECT_EQ(libxml2Error(*text), "") << *text;
+    EXPECT_EQ(validityErrors(*text, schema), std::vector<std::string>{}) << *text;
+
+    const std::string kept = vimbo_test::xsd(R"(
+      <xs:element name="e"><xs:complexType><xs:sequence>
+        <xs:element name="text" default="x&nbsp;y &amp;nbsp;"/>
+      </xs:sequence>
+        <xs:attribute name="fixed" use="required" fixed="&nbsp;&amp;nbsp;"/>
+        <xs:attribute name="choice" use="required"><xs:simpleType><xs:restriction base="xs:string">
+          <xs:enumeration value="&copy;&amp;copy;"/></xs:restriction></xs:simpleType></xs:attribute>
+      </xs:complexType></xs:element>)");
+    auto sample = XMLGenerator::generate(XSDParser::parse(kept), "e", options());
+    ASSERT_TRUE(sample);
+    EXPECT_NE(sample->find("fixed=\"&nbsp;&amp;nbsp;\""), std::string::npos) << *sample;
+    EXPECT_NE(sample->find("choice=\"&copy;&amp;copy;\""), std::string::npos) << *sample;
+    EXPECT_NE(sample->find("<text>x&nbsp;y &amp;nbsp;</text>"), std::string::npos) << *sample;
+    // Read back, each value is the schema's, its references where the schema had them.
+    const auto root = XMLApiKit::XMLDOMParser::parse(*sample).root;
+    EXPECT_EQ(*root->attribute("fixed"), "&nbsp;&nbsp;");
+    EXPECT_EQ(root->attributeReferences("fixed"), XMLApiKit::ReferenceOffsets{0});
+    EXPECT_EQ(root->attributeReferences("choice"), XMLApiKit::ReferenceOffsets{0});
+}
+
+// Each ID is written once, also in the copies of a repeated element, and an IDREF
+// names one of them.
+TEST(XMLGeneratorTest, IdentifiersAreUniqueAndReferencesFindOne) {
+    const std::string schema = vimbo_test::xsd(R"(
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="link" maxOccurs="unbounded"><xs:complexType>
+          <xs:attribute name="to" type="xs:IDREF" use="required"/>
+          <xs:attribute name="all" type="xs:IDREFS"/>
+        </xs:complexType></xs:element>
+        <xs:element name="item" minOccurs="3" maxOccurs="unbounded"><xs:complexType><xs:sequence>
+          <xs:element name="key" type="Key" minOccurs="2" maxOccurs="2"/>
+          </xs:sequence><xs:attribute name="id" type="xs:ID" use="required"/>
+        </xs:complexType></xs:element>
+      </xs:sequence></xs:complexType></xs:element>
+      <xs:simpleType name="Key"><xs:restriction base="xs:ID"/></xs:simpleType>)");
+    for (const auto& chosen : {options(), options(true, 2)}) {
+        auto text = XMLGenerator::generate(XSDParser::parse(schema), "r", chosen);
+        ASSERT_TRUE(text);
+        EXPECT_NE(text->find("<link to=\"id1\""), std::string::npos) << *text;
+        EXPECT_NE(text->find("<key>id3</key>"), std::string::npos) << *text;
+        EXPECT_EQ(validityErrors(*text, schema), std::vector<std::string>{}) << *text;
+    }
 }
 
 TEST(XMLGeneratorTest, StopsAtARecursiveNamedType) {
@@ -255,7 +347,7 @@ TEST(XMLGeneratorTest, CommentsOnWhatTheSchemaDoesNotAnswer) {
         {R"(<xs:element name="e" type="Missing"/>)", true, "<e>TODO<!-- unresolved type 'Missing' --></e>\n"},
         {R"(<xs:element name="e" type="Missing" default="d"/>)", false, "<e>d</e>\n"},
         {R"(<xs:element name="e"><xs:simpleType><xs:list itemType="xs:int"/></xs:simpleType></xs:element>)", true,
-         "<e>item1 item2</e>\n"},
+         "<e>0</e>\n"},
         {R"(<xs:element name="e"><xs:simpleType><xs:union memberTypes="xs:int"/></xs:simpleType></xs:element>)", true,
          "<e>TODO<!-- unresolved simple type --></e>\n"},
         {R"(<xs:element name="e"><xs:complexType><xs:simpleContent><xs:extension base="Nowhere"/></xs:simpleContent>
