@@ -21,8 +21,9 @@ constexpr const char* systemSettings[] = {"/etc/ld.so.cache",  "/etc/ld.so.conf"
                                           "/etc/alternatives", "/etc/fonts",      "/etc/fop.conf",
                                           "/etc/fop.conf.d",   "/etc/localtime",  "/etc/timezone"};
 
-// Each folder in memory that a confined program can write (its /tmp, /dev/shm) holds
-// at most this much; the rest of its disk is read-only but for the work folder.
+// Each folder in memory that a confined program can write (its /tmp, /dev/shm, its
+// work folder and the folder around it) holds at most this much; the rest of its disk
+// is read-only but for the files handed over.
 const std::string scratchSpace = std::to_string(64 * 1024 * 1024);
 
 std::size_t depth(const fs::path& path) {
@@ -76,6 +77,10 @@ void Confinement::allowReadingTool(const fs::path& path) {
 
 void Confinement::allowWriting(const fs::path& path) { writable_.push_back(Platform::standardizedPath(path)); }
 
+void Confinement::handOver(const fs::path& file, std::uint64_t limit) {
+    handedOver_.push_back({Platform::standardizedPath(file), limit});
+}
+
 Confinement::Environment Confinement::baseEnvironment(const fs::path& workFolder) {
     return {{"PATH", "/usr/local/bin:/usr/bin:/bin"},
             {"HOME", workFolder.string()},
@@ -114,8 +119,19 @@ std::vector<std::string> Confinement::arguments(const fs::path& workFolder, cons
 
     const auto work = Platform::standardizedPath(workFolder);
     if (depth(work.parent_path()) > 1) add({"--size", scratchSpace, "--tmpfs", work.parent_path().string()});
+    add({"--size", scratchSpace, "--tmpfs", work.string()});
+    // The input: the regular files the caller has put there, but those handed over.
+    auto isHandedOver = [&](const fs::path& path) {
+        return std::any_of(handedOver_.begin(), handedOver_.end(), [&](const auto& out) { return out.file == path; });
+    };
+    std::vector<fs::path> inputs;
+    for (const auto& entry : fs::directory_iterator(work, ignored))
+        if (entry.is_regular_file(ignored) && !entry.is_symlink(ignored) && !isHandedOver(entry.path()))
+            inputs.push_back(entry.path());
+    std::sort(inputs.begin(), inputs.end());
+    for (const auto& input : inputs) add({"--ro-bind", input.string(), input.string()});
     for (const auto& path : outermostFirst(writable_)) add({"--bind-try", path.string(), path.string()});
-    add({"--bind", work.string(), work.string()});
+    for (const auto& [file, limit] : handedOver_) add({"--bind", file.string(), file.string()});
     // The sandbox's own root, which holds the mount points, is memory too.
     add({"--remount-ro", "/", "--chdir", work.string(), "--clearenv"});
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Sandbox.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -13,10 +14,17 @@ namespace TransformEngine {
 // someone else wrote) runs: a bubblewrap sandbox. Its disk shows, read-only, the
 // system's programs and libraries (the Java runtime among them) with the few system
 // settings they read, the processor's own files and what the program's Sandbox
-// grants; the run's work folder is the one place it can change. It has no network,
-// sees no other process, gets a /tmp of its own, a session of its own (no terminal
-// to type into), no capabilities and a minimal environment, and it ends when the
-// program that started it ends.
+// grants. It has no network, sees no other process, gets a /tmp of its own, a
+// session of its own (no terminal to type into), no capabilities and a minimal
+// environment, and it ends when the program that started it ends.
+//
+// Its work folder is a folder in memory of bounded size, showing read-only the files
+// the real work folder holds when the run starts (its input); what the program writes
+// there ends with the run, except the files handed over: files of the real work
+// folder, made before the run, that the program writes for the caller (its result).
+// So a run can fill no disk: the caller bounds what a handed-over file may grow to
+// (see ProcessRunner::runConfined), and everything else it can write lives in memory
+// of bounded size.
 //
 // A value: a processor keeps one and adds the places of each run to a copy.
 class Confinement {
@@ -42,10 +50,19 @@ public:
     void allowReadingTool(const std::filesystem::path& path);
     // A file or folder the program may change besides its work folder.
     void allowWriting(const std::filesystem::path& path);
+    // A file of the work folder the program writes for the caller, which may grow to
+    // `limit` bytes; the run starts it empty.
+    void handOver(const std::filesystem::path& file, std::uint64_t limit);
+
+    struct HandedOver {
+        std::filesystem::path file;
+        std::uint64_t limit;
+    };
+    const std::vector<HandedOver>& handedOver() const { return handedOver_; }
 
     // Bubblewrap's arguments for running `executable` with `arguments` in `workFolder`,
-    // which is the program's current folder, writable, and whose siblings are hidden
-    // (other runs keep their work folders beside it). The program's environment is
+    // which is the program's current folder, in memory as said above, and whose
+    // siblings are hidden (other runs keep their work folders beside it). The program's environment is
     // `baseEnvironment(workFolder)` with `environment` on top. Bubblewrap writes its
     // reports, JSON objects, to `statusDescriptor`: "child-pid" once the sandbox
     // exists, "exit-code" once the program has run and ended.
@@ -63,6 +80,7 @@ private:
     const Platform::Sandbox* sandbox_;
     std::vector<std::filesystem::path> readable_;
     std::vector<std::filesystem::path> writable_;
+    std::vector<HandedOver> handedOver_;
 };
 
 } // namespace TransformEngine

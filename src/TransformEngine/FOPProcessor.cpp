@@ -56,6 +56,7 @@ Diagnostics render(const FOPRun& fop, const std::string& foText, const std::file
 
     Confinement confinement = fop.confinement;
     confinement.allowReadingTool(fop.fop);
+    confinement.handOver(pdf, FOPProcessor::pdfSizeLimit);
     ProcessRunner::Environment environment;
     if (fop.javaHome) {
         environment["JAVA_HOME"] = fop.javaHome->string();
@@ -65,7 +66,9 @@ Diagnostics render(const FOPRun& fop, const std::string& foText, const std::file
                                                {"-fo", input.string(), "-pdf", pdf.string()}, environment,
                                                FOPProcessor::timeLimit, cancellation);
     if (run.exitCode != 0) throw TransformError::processExitCode(run.exitCode, std::move(run.standardError));
-    if (std::filesystem::exists(pdf, ignored)) deliver(pdf, output);
+    // The file is there from the start; a run that wrote nothing into it made no PDF.
+    std::error_code missing;
+    if (auto size = std::filesystem::file_size(pdf, missing); !missing && size > 0) deliver(pdf, output);
     return FOPProcessor::parseWarnings(run.standardError);
 }
 

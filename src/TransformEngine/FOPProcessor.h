@@ -6,6 +6,7 @@
 
 #include "Platform/AppFolders.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,9 +25,10 @@ namespace TransformEngine {
 //
 // XSL-FO names images, fonts and other files by URL, so FOP runs inside
 // `confinement`: it reads the system's runtime, the launcher's folder, the Java home
-// it is given and what the confinement's Sandbox grants, writes its work folder
-// alone and reaches no network. It writes the PDF there; the finished PDF then takes
-// the place of the file the caller names.
+// it is given and what the confinement's Sandbox grants, reaches no network, and
+// writes nothing that outlives the run but the PDF, of at most `pdfSizeLimit` bytes,
+// in its work folder; the finished PDF then takes the place of the file the caller
+// names.
 //
 // Both renderings hand their outcome to the completion on the main queue (taken when
 // they are called): the warnings FOP wrote, as findings, or the error.
@@ -35,6 +37,7 @@ public:
     using Completion = std::function<void(Outcome<std::vector<TransformDiagnostic>>)>;
 
     static constexpr ProcessRunner::Duration timeLimit = std::chrono::seconds(120);
+    static constexpr std::uint64_t pdfSizeLimit = std::uint64_t{1} << 30;
 
     // Nothing on disk is looked at here.
     FOPProcessor(std::filesystem::path fopPath, std::optional<std::filesystem::path> javaHome,

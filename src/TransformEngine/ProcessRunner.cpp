@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +57,8 @@ public:
     ~FileDescriptor() { close(); }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&&) = delete;
 
     int get() const { return fd_; }
     bool isOpen() const { return fd_ >= 0; }
@@ -255,18 +260,28 @@ struct Ending {
     Stop stop = Stop::none;
     int lastSignal = 0; // the last signal the run sent, 0 for none
     std::string status; // what came on the status pipe
-    std::string overflowingStream; // of Stop::outputLimit: "standard output" or "standard error"
+    // Of Stop::outputLimit: what grew too large ("standard output", "standard error",
+    // "result file output") and its bound.
+    std::string overflowingStream;
+    std::uint64_t overflowLimit = 0;
 };
 
 [[noreturn]] void throwOutputLimit(const Ending& ending) {
-    throw TransformError::outputLimitExceeded(ending.overflowingStream, ProcessRunner::outputLimit);
+    throw TransformError::outputLimitExceeded(ending.overflowingStream, ending.overflowLimit);
 }
+
+// A handed-over file, watched while the program runs.
+struct WatchedFile {
+    FileDescriptor descriptor;
+    std::string name;
+    std::uint64_t limit;
+};
 
 // Waits for the started program to end, emptying its pipes meanwhile, and stops it
 // at the time limit or on cancellation. The write ends of the pipes must be closed.
 Ending supervise(pid_t pid, Pipe& outputPipe, Pipe& errorPipe, Pipe* statusPipe,
-                 const ProcessRunner::GracePeriods& gracePeriods, Duration timeout,
-                 const Platform::CancellationToken& cancellation) {
+                 const std::vector<WatchedFile>& files, const ProcessRunner::GracePeriods& gracePeriods,
+                 Duration timeout, const Platform::CancellationToken& cancellation) {
     Child child(pid);
     fcntl(outputPipe.read.get(), F_SETFL, O_NONBLOCK);
     fcntl(errorPipe.read.get(), F_SETFL, O_NONBLOCK);
@@ -280,8 +295,19 @@ Ending supervise(pid_t pid, Pipe& outputPipe, Pipe& errorPipe, Pipe* statusPipe,
     auto gather = [&] {
         bool outputOverflows = drain(outputPipe.read, output, ProcessRunner::outputLimit);
         bool errorsOverflow = drain(errorPipe.read, errors, ProcessRunner::outputLimit);
-        if ((outputOverflows || errorsOverflow) && ending.overflowingStream.empty())
+        if (!ending.overflowingStream.empty()) return;
+        if (outputOverflows || errorsOverflow) {
             ending.overflowingStream = outputOverflows ? "standard output" : "standard error";
+            ending.overflowLimit = ProcessRunner::outputLimit;
+        }
+        for (const auto& file : files) {
+            struct stat info {};
+            if (fstat(file.descriptor.get(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) > file.limit) {
+                ending.overflowingStream = "result file " + file.name;
+                ending.overflowLimit = file.limit;
+                return;
+            }
+        }
     };
 
     for (;;) {
@@ -356,7 +382,7 @@ ProcessResult ProcessRunner::run(const std::filesystem::path& executable, const 
     pid_t pid = launch.start();
     outputPipe.write.close();
     errorPipe.write.close();
-    Ending ending = supervise(pid, outputPipe, errorPipe, nullptr, gracePeriods_, timeout, cancellation);
+    Ending ending = supervise(pid, outputPipe, errorPipe, nullptr, {}, gracePeriods_, timeout, cancellation);
 
     if (ending.stop == Stop::cancelled) throw Platform::CancellationError();
     if (ending.stop == Stop::outputLimit) throwOutputLimit(ending);
@@ -368,6 +394,18 @@ ProcessResult ProcessRunner::runConfined(const Confinement& confinement, const s
                                          const std::filesystem::path& executable,
                                          const std::vector<std::string>& arguments, const Environment& environment,
                                          Duration timeout, const Platform::CancellationToken& cancellation) const {
+    // Each handed-over file is there, empty, before the sandbox is made, and is
+    // watched: what the program writes there reaches the disk, so a run that writes
+    // past a file's bound is stopped as one that floods its output is.
+    std::vector<WatchedFile> files;
+    for (const auto& [file, limit] : confinement.handedOver()) {
+        int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (made < 0) throw TransformError::ioError("Cannot make " + file.string() + ": " + std::strerror(errno));
+        ::close(made);
+        FileDescriptor watched(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (!watched.isOpen()) throw TransformError::ioError("Cannot open " + file.string() + ": " + std::strerror(errno));
+        files.push_back({std::move(watched), file.filename().string(), limit});
+    }
     Pipe outputPipe, errorPipe, statusPipe;
     const auto& bubblewrap = confinement.bubblewrap();
     Launch launch(bubblewrap, confinement.arguments(workFolder, executable, arguments, environment, statusDescriptor),
@@ -383,7 +421,7 @@ ProcessResult ProcessRunner::runConfined(const Confinement& confinement, const s
     outputPipe.write.close();
     errorPipe.write.close();
     statusPipe.write.close();
-    Ending ending = supervise(pid, outputPipe, errorPipe, &statusPipe, gracePeriods_, timeout, cancellation);
+    Ending ending = supervise(pid, outputPipe, errorPipe, &statusPipe, files, gracePeriods_, timeout, cancellation);
 
     if (ending.stop == Stop::cancelled) throw Platform::CancellationError();
     if (ending.stop == Stop::outputLimit) throwOutputLimit(ending);

@@ -81,6 +81,10 @@ public:
     // bind), or the program cannot be started inside, the run fails with
     // TransformError::confinementFailed, which says why.
     //
+    // The files the confinement hands over are made empty before the run, and watched
+    // while the program runs: one that grows past its bound stops the run as a flood
+    // on standard output does, with TransformError::outputLimitExceeded naming it.
+    //
     // A confined program gets no chance to end by itself once it is stopped: bubblewrap
     // passes no signal on and takes everything in the sandbox down when it ends, so the
     // first signal ends the run, a time limit with TransformError::timeout.

@@ -141,6 +141,8 @@ TransformOutput perform(const SaxonRun& saxon, const TransformInput& input,
     Confinement confinement = saxon.confinement;
     confinement.allowReadingTool(saxon.java);
     confinement.allowReadingTool(saxon.jar);
+    // Writing past what would be read back is stopped at once.
+    confinement.handOver(result, XMLApiKit::RunLimits::defaultOutputLimit);
     ProcessResult run = saxon.runner.runConfined(confinement, folder.path(), saxon.java, arguments, {},
                                                  SaxonProcessor::timeLimit, cancellation);
     if (run.exitCode != 0) {
@@ -148,9 +150,11 @@ TransformOutput perform(const SaxonRun& saxon, const TransformInput& input,
         if (diagnostics.empty()) throw TransformError::processExitCode(run.exitCode, std::move(run.standardError));
         throw TransformError::transformFailed(std::move(diagnostics), {});
     }
-    std::error_code ignored;
-    std::string content =
-        std::filesystem::exists(result, ignored) ? readResult(result) : run.standardOutput;
+    // The file is there from the start; Saxon writes the result to standard output
+    // when it writes nothing into it.
+    std::error_code missing;
+    const auto size = std::filesystem::file_size(result, missing);
+    std::string content = !missing && size > 0 ? readResult(result) : run.standardOutput;
     auto type = BuiltInXSLTProcessor::outputContentType(content, input.xsltContent);
     return TransformOutput{std::move(content), type, SaxonProcessor::parseWarnings(run.standardError), {}};
 }

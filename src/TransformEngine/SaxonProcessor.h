@@ -23,7 +23,9 @@ namespace TransformEngine {
 // A stylesheet can ask for any file or URL (unparsed-text(), doc(), an external
 // entity, xsl:result-document), so Saxon runs inside `confinement`: it reads the
 // system's runtime, the folders of Java and of the JAR and what the confinement's
-// Sandbox grants, writes its work folder alone and reaches no network.
+// Sandbox grants, reaches no network, and writes nothing that outlives the run but
+// its result, which is stopped at the size the built-in processor allows
+// (XMLApiKit::RunLimits::defaultOutputLimit).
 //
 // Outcome errors: TransformError::toolNotAvailable when Java or the JAR is missing
 // (nothing is created); TransformError::transformFailed for a parameter name that is

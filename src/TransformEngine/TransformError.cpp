@@ -47,8 +47,10 @@ TransformError TransformError::confinementFailed(std::string reason) {
 }
 
 TransformError TransformError::outputLimitExceeded(std::string stream, std::size_t limit) {
-    TransformError error(Kind::outputLimitExceeded, "The external program was stopped: it wrote more than " +
-                                                        std::to_string(limit >> 20) + " MB to its " + stream);
+    const std::string size = limit % (std::size_t{1} << 20) == 0 ? std::to_string(limit >> 20) + " MB"
+                                                                   : std::to_string(limit) + " bytes";
+    TransformError error(Kind::outputLimitExceeded,
+                         "The external program was stopped: it wrote more than " + size + " to its " + stream);
     error.text_ = std::move(stream);
     return error;
 }

@@ -27,7 +27,8 @@ public:
     // up; `reason` says why.
     static TransformError confinementFailed(std::string reason);
     // An external program that wrote more than `limit` bytes to `stream` ("standard
-    // output" or "standard error") and was stopped for it.
+    // output", "standard error" or "result file " and the file's name) and was
+    // stopped for it.
     static TransformError outputLimitExceeded(std::string stream, std::size_t limit);
 
     Kind kind() const { return kind_; }

@@ -158,6 +158,22 @@ TEST_F(FOPProcessorTest, AFailedRunGivesItsExitCodeAndWholeStandardError) {
     EXPECT_TRUE(entriesOf(temporary.path()).empty());
 }
 
+// The PDF is the one file FOP writes that reaches the disk, and it has a bound; a run
+// that writes none delivers none.
+TEST_F(FOPProcessorTest, APDFPastItsBoundStopsTheRunAndIsNotDelivered) {
+    folder.write("out.pdf", "an older PDF");
+    // Sparse: it costs nothing to make.
+    auto error = errorOf<TransformError>(render(processor(fakeFOP("truncate -s 2G \"$4\"")), foDocument));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), TransformError::Kind::outputLimitExceeded);
+    EXPECT_EQ(error->text(), "result file output.pdf");
+    EXPECT_EQ(Platform::readTextFile(folder / "out.pdf"), "an older PDF");
+
+    ASSERT_TRUE(render(processor(fakeFOP("exit 0")), foDocument).hasValue());
+    EXPECT_EQ(Platform::readTextFile(folder / "out.pdf"), "an older PDF");
+    EXPECT_TRUE(entriesOf(temporary.path()).empty());
+}
+
 TEST_F(FOPProcessorTest, RendersTheStylesheetResultWithBothFindingsInOrder) {
     auto xslt = stylesheetAnswering(foOutput({"first", "second"}));
     auto fop = processor(fakeFOP("printf 'warning: third\\n' >&2"), std::nullopt, xslt);

@@ -260,6 +260,9 @@ TEST_F(ConfinedRunTest, TheProgramSeesTheRuntimeWhatIsGrantedAndChangesOnlyItsWo
         {"reads a granted folder", "cat '" + (granted / "shared.txt").string() + "'", true},
         {"runs the system's programs", "/usr/bin/env true", true},
         {"writes its work folder", "echo x > '" + (work / "made.txt").string() + "'", true},
+        {"changes its input", "echo x > '" + (work / "input.xml").string() + "'", false},
+        {"fills its work folder without end", "head -c 100000000 /dev/zero > '" + (work / "big").string() + "'",
+         false},
         {"reads outside the grants", "cat '" + (outside / "secret.txt").string() + "'", false},
         {"reads the accounts", "cat /etc/passwd", false},
         {"finds the users' folders", "test -d /root -o -d /home", false},
@@ -270,25 +273,52 @@ TEST_F(ConfinedRunTest, TheProgramSeesTheRuntimeWhatIsGrantedAndChangesOnlyItsWo
         {"fills its /tmp without end", "head -c 100000000 /dev/zero > /tmp/big", false},
         {"connects to a loopback server", "exec bash -c 'echo > /dev/tcp/127.0.0.1/" + port + "'", false},
     };
+    temporary.write("run/input.xml", "<input/>");
+    confinement.handOver(work / "result", 1000);
     for (const auto& [what, command, succeeds] : cases) {
         auto result = sh(command);
         EXPECT_EQ(result.exitCode == 0, succeeds) << what << ": " << result.standardError;
         EXPECT_EQ(result.standardOutput.find("secret"), std::string::npos) << what;
     }
-    EXPECT_EQ(Platform::readFile(work / "made.txt"), "x\n");
+    // Of the work folder only what was handed over outlives the run.
+    EXPECT_EQ(sh("echo y > '" + (work / "result").string() + "'").exitCode, 0);
+    EXPECT_EQ(Platform::readFile(work / "result"), "y\n");
+    EXPECT_EQ(Platform::readFile(work / "input.xml"), "<input/>");
+    EXPECT_FALSE(std::filesystem::exists(work / "made.txt"));
+    EXPECT_FALSE(std::filesystem::exists(work / "big"));
     EXPECT_FALSE(std::filesystem::exists(granted / "made.txt"));
     EXPECT_FALSE(std::filesystem::exists(outside / "made.txt"));
     EXPECT_TRUE(server.requests().empty());
 }
 
+// A flood on standard output, or into a file handed over (which is on disk), stops
+// the run; so does a file that ends up past its bound.
 TEST_F(ConfinedRunTest, AProgramThatFloodsItsOutputIsStopped) {
-    try {
-        ProcessRunner().runConfined(confinement, work, "/usr/bin/yes", {}, {});
-        ADD_FAILURE() << "no error";
-    } catch (const TransformError& error) {
-        EXPECT_EQ(error.kind(), TransformError::Kind::outputLimitExceeded);
-        EXPECT_EQ(error.text(), "standard output");
+    confinement.handOver(work / "result", 1000000);
+    struct Case {
+        std::string command;
+        std::string stream;
+        std::string description;
+    };
+    const std::vector<Case> cases = {
+        {"exec yes", "standard output", "it wrote more than 16 MB to its standard output"},
+        {"exec yes > result", "result file result", "it wrote more than 1000000 bytes to its result file result"},
+        {"head -c 1000001 /dev/zero > result", "result file result",
+         "it wrote more than 1000000 bytes to its result file result"},
+    };
+    for (const auto& [command, stream, description] : cases) {
+        auto started = std::chrono::steady_clock::now();
+        try {
+            sh(command);
+            ADD_FAILURE() << command << ": no error";
+        } catch (const TransformError& error) {
+            EXPECT_EQ(error.kind(), TransformError::Kind::outputLimitExceeded) << command;
+            EXPECT_EQ(error.text(), stream) << command;
+            EXPECT_EQ(error.description(), "The external program was stopped: " + description) << command;
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << command;
     }
+    EXPECT_EQ(sh("head -c 1000000 /dev/zero > result").exitCode, 0);
 }
 
 TEST_F(ConfinedRunTest, TheProgramGetsAMinimalEnvironmentAndNoInput) {
@@ -301,12 +331,15 @@ TEST_F(ConfinedRunTest, TheProgramGetsAMinimalEnvironmentAndNoInput) {
 
 TEST_F(ConfinedRunTest, AStoppedRunEndsEverythingInTheSandbox) {
     const std::string marker = "stubborn-" + Platform::UUID::random().string();
-    // Ignores the polite signals and leaves a second copy of itself behind.
+    // Ignores the polite signals and leaves a second copy of itself behind; each copy
+    // says it has started in the file handed over.
     auto program = vimbo_test::script(granted, marker,
                                       "trap '' TERM INT\n"
                                       "if [ \"$1\" != copy ]; then /bin/sh \"$0\" copy & fi\n"
-                                      "touch \"$PWD/started-$1\"\n"
+                                      "echo \"started $1\" >> \"$PWD/log\"\n"
                                       "while :; do sleep 0.05; done");
+    confinement.handOver(work / "log", 1000);
+    auto logged = [&](const std::string& line) { return Platform::readFile(work / "log").find(line) != std::string::npos; };
     auto runner = quickRunner();
     try {
         runner.runConfined(confinement, work, program, {"first"}, {}, 500ms);
@@ -314,13 +347,13 @@ TEST_F(ConfinedRunTest, AStoppedRunEndsEverythingInTheSandbox) {
     } catch (const TransformError& error) {
         EXPECT_EQ(error.kind(), TransformError::Kind::timeout);
     }
-    EXPECT_TRUE(std::filesystem::exists(work / "started-copy"));
+    EXPECT_TRUE(logged("started copy"));
 
     Platform::CancellationSource source;
     auto run = std::async(std::launch::async, [&] {
         return runner.runConfined(confinement, work, program, {"again"}, {}, 600s, source.token());
     });
-    while (!std::filesystem::exists(work / "started-again")) std::this_thread::sleep_for(10ms);
+    while (!std::filesystem::exists(work / "log") || !logged("started again")) std::this_thread::sleep_for(10ms);
     source.cancel();
     EXPECT_THROW(run.get(), Platform::CancellationError);
 

@@ -155,6 +155,20 @@ TEST_F(ConfinedSaxonTest, AStylesheetWritesNothingOutsideItsWorkFolder) {
     EXPECT_TRUE(entriesOf(temporary.path()).empty());
 }
 
+// What a stylesheet writes beside its result stays in memory of bounded size and
+// ends with the run; it never reaches the disk.
+TEST_F(ConfinedSaxonTest, AStylesheetCannotFillTheDiskFromItsWorkFolder) {
+    const std::string lines = "<xsl:for-each select='1 to 1500000'>"
+                              "<xsl:text>0123456789012345678901234567890123456789012345678&#10;</xsl:text>"
+                              "</xsl:for-each>";
+    auto outcome = run("<r/>", stylesheet30("'done'", "<xsl:result-document href='beside.txt' method='text'>" +
+                                                          lines + "</xsl:result-document>"));
+    auto error = errorOf<TransformError>(outcome);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->description().find("No space left on device"), std::string::npos) << error->description();
+    EXPECT_TRUE(entriesOf(temporary.path()).empty());
+}
+
 TEST_F(ConfinedSaxonTest, AStylesheetReachesNoNetwork) {
     TestSupport::LoopbackHTTPServer server(
         [](const std::string&) { return TestSupport::LoopbackHTTPServer::Answer{200, "served"}; });
@@ -281,14 +295,13 @@ TEST_F(SaxonProcessorTest, WithoutAnOutputFileTakesStandardOutputAndKeepsWarning
     EXPECT_TRUE(entriesOf(temporary.path()).empty());
 }
 
-TEST_F(SaxonProcessorTest, AResultPastTheOutputLimitIsRefusedUnread) {
+TEST_F(SaxonProcessorTest, AResultPastTheOutputLimitStopsTheRunAndIsNeverRead) {
     // Sparse: it costs nothing to make, and would fill memory if read.
     auto saxon = fakeSaxon("truncate -s 300M \"$out\"");
     auto error = errorOf<TransformError>(transform(saxon, input()));
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind(), TransformError::Kind::transformFailed);
-    EXPECT_EQ(vimbo_test::messagesOf(error->diagnostics()),
-              std::vector<std::string>{"Transformation output exceeds 256 MB."});
+    EXPECT_EQ(error->kind(), TransformError::Kind::outputLimitExceeded);
+    EXPECT_EQ(error->description(), "The external program was stopped: it wrote more than 256 MB to its result file output");
     EXPECT_TRUE(entriesOf(temporary.path()).empty());
 }
 
