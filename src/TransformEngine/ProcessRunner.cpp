@@ -278,7 +278,8 @@ struct WatchedFile {
 };
 
 // Waits for the started program to end, emptying its pipes meanwhile, and stops it
-// at the time limit or on cancellation. The write ends of the pipes must be closed.
+// at the time limit, on cancellation, or once a stream or a watched file has grown
+// past its bound. The write ends of the pipes must be closed.
 Ending supervise(pid_t pid, Pipe& outputPipe, Pipe& errorPipe, Pipe* statusPipe,
                  const std::vector<WatchedFile>& files, const ProcessRunner::GracePeriods& gracePeriods,
                  Duration timeout, const Platform::CancellationToken& cancellation) {
