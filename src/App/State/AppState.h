@@ -12,9 +12,17 @@
 
 #include "TransformEngine/TransformDiagnostic.h"
 
+#include "SchemaEngine/CompletionEngine.h"
+#include "SchemaEngine/ResolvedSchemaSet.h"
 #include "SchemaEngine/SchemaResolutionChain.h"
 
 #include "XMLEngine/Diagnostic.h"
+#include "XMLEngine/ValidationResult.h"
+#include "XMLEngine/XMLFormatter.h"
+
+#include "XMLApiKit/DTDModel.h"
+#include "XMLApiKit/ResourceLoaderScope.h"
+#include "XMLApiKit/XMLSchema.h"
 
 #include "XMLEditor/EditorConfiguration.h"
 
@@ -410,9 +418,92 @@ public:
                            std::optional<XMLEngine::DiagnosticAction> action = std::nullopt);
     // The active tab's schemas loaded again; it offers no schema completion meanwhile.
     void reloadSchemas();
-    // Builds the tab's completion from its file type, DTD and schemas. Until the
-    // completion schemas take it over it builds nothing.
+
+    // ---- completion schemas -------------------------------------------------------
+    //
+    // Which completion providers serve a tab's editor: the vocabulary of XML Schema and
+    // XSLT documents, the document's DTD, and its schemas (the assigned one with what
+    // it imports and includes, or the set of every namespace the root names with a
+    // location). Each load ends in a new coordinator over its own engine; loads are
+    // never cancelled, so of two that overlap the one that ends last stays.
+
+    using CompletionProviders = SchemaEngine::CompletionEngine::Providers;
+
+    // A schema found for one namespace the document names.
+    struct ResolvedSchemaEntry {
+        std::string ns;                // as the document writes it
+        XMLApiKit::XMLSchema schema;
+        Path url;                      // the file it was read from
+    };
+
+    // Builds the tab's completion from its file type, DTD and schemas. Imports,
+    // includes and namespace sets are read off the main thread and installed later.
     virtual void resolveSchemas(const std::shared_ptr<DocumentTab>& tab);
+    // The DTD the document's DOCTYPE names, read beside the document; none with an
+    // assigned schema, without a file, or when it cannot be read or parsed (logged).
+    std::optional<XMLApiKit::DTDModel> loadDTD(const DocumentTab& tab) const;
+    // Installs a new coordinator over these providers as the editor's completion
+    // delegate, or removes both when there are none.
+    void updateCompletion(const std::shared_ptr<DocumentTab>& tab, CompletionProviders providers);
+    // The schemas of the pairs that resolve and parse, in pair order; `completion`
+    // runs on the main thread unless the model is gone by then.
+    void resolveSchemaEntries(std::vector<SchemaLocationPair> pairs, std::optional<Path> baseURL,
+                              std::function<void(std::vector<ResolvedSchemaEntry>)> completion);
+    // The first entry as primary, the others and everything the primary imports or
+    // includes as its imported schemas; `completion` as above. `entries` is not empty.
+    void buildSchemaSet(std::vector<ResolvedSchemaEntry> entries,
+                        std::function<void(SchemaEngine::ResolvedSchemaSet)> completion);
+
+    // ---- validation ---------------------------------------------------------------
+    //
+    // The document of the active tab validated with the editor's text, its findings
+    // published as the document's validation result and the editor's line markers,
+    // and the console turned to them. Each operation's `completion` runs once it has
+    // published (at once without an active tab), unless the model is gone.
+
+    void validateWellFormed(std::function<void()> completion = {});
+    // Against the assigned schema, the one the text names, or a wrapper that imports
+    // the schema of every namespace the root names that resolves. Also run again after
+    // the user granted a folder.
+    virtual void validateAgainstSchema(std::function<void()> completion = {});
+    // Whether the text's first 3000 characters name a schema.
+    static bool containsSchemaReference(std::string_view text);
+    // The wrapper schema when two or more of the root's schemaLocation pairs resolve,
+    // none otherwise.
+    void resolveValidationSchema(const DocumentEngine::Document& document,
+                                 std::function<void(std::optional<std::string>)> completion);
+    // One xs:import per namespace and location, in order; both written escaped.
+    static std::string makeWrapperSchema(const std::vector<std::pair<std::string, std::string>>& imports);
+    // What the validation hands the library for a schema it asks for: a file itself,
+    // never a shipped copy in its place; for other locations the cached download, the
+    // shipped copy by location or file name, then the resolution chain (catalogs,
+    // cache, a download only as the settings allow).
+    std::optional<std::string> loadSchemaData(const std::string& url, const Path& cacheDirectory) const;
+    // The same as a loader that any thread may call, also after the model is gone.
+    XMLApiKit::ResourceLoader resourceLoader(const Path& cacheDirectory) const;
+    // The findings as the tab's editor markers, after the sandbox's refusals became
+    // findings that offer to grant their folders.
+    void publishValidationResult(const std::shared_ptr<DocumentTab>& tab);
+    // The failed accesses that the sandbox refused: local files outside /etc/, outside
+    // every folder whose access runs and outside what the sandbox grants.
+    std::vector<std::string> sandboxBlockedURLs(const std::vector<XMLEngine::ValidationResult>& results) const;
+    // One finding per refused folder, naming its first refused file and offering to
+    // grant the folder, then `kept`, as the document's one result.
+    void addSandboxDiagnostics(const std::vector<std::string>& blockedURLs, std::vector<XMLEngine::Diagnostic> kept,
+                               DocumentEngine::Document& document);
+    // The findings without the library's follow-on errors of refused files.
+    static std::vector<XMLEngine::Diagnostic>
+    filterValidationDiagnostics(const std::vector<XMLEngine::ValidationResult>& results);
+
+    // ---- formatting ---------------------------------------------------------------
+
+    // The active document pretty-printed with its tab's indentation and handed to the
+    // editor as one undoable replacement, unless the text is already so or the user
+    // changed it while the formatter ran. `completion` as for validation.
+    void formatDocument(std::function<void()> completion = {});
+    // The formatter's options for an indentation: LF line ends, attributes in their
+    // order, an XML declaration.
+    static XMLEngine::XMLFormatter::Options formatterOptions(const IndentStyle& indentStyle);
 
     // ---- folder access prompts ----------------------------------------------------
     //
@@ -430,9 +521,6 @@ public:
     // For a file that could not be read: asks for its folder and validates the active
     // document again. True when a folder was granted.
     bool requestIncludeFolderAccess(const Path& folder);
-    // Validates the active tab's document against its schema. Until the validation
-    // workflow takes it over it validates nothing.
-    virtual void validateAgainstSchema();
 
     // ---- more workflows the menus and the toolbar start ---------------------------
     // Each acts on the active tab, starts its work and returns; results arrive later on
@@ -552,6 +640,18 @@ private:
         emit(this->*changed)();
     }
     void pushEditorSetting(const std::function<void(XMLEditor::EditorConfiguration&)>& change);
+    // After findings were published: the active tab's console turns to them, and is
+    // shown when the setting says so.
+    void turnConsoleToDiagnostics();
+    // Validation after the referenced schema was looked for; `publishedFinding` tells
+    // whether that look published a finding of its own.
+    void validateWithResolvedSchema(const std::shared_ptr<DocumentTab>& tab, bool publishedFinding,
+                                    std::function<void()> completion);
+    // The completion providers of an assigned schema, with what it imports and includes.
+    void loadImportedSchemas(const std::shared_ptr<DocumentTab>& tab, XMLApiKit::XMLSchema schema, Path folder,
+                             std::optional<std::string> bookmarkID, CompletionProviders providers);
+    void loadNamespaceSet(const std::shared_ptr<DocumentTab>& tab, std::vector<SchemaLocationPair> pairs,
+                          CompletionProviders providers);
 
     // The steps the three tab-making operations share.
     std::shared_ptr<DocumentTab> makeTab(const std::shared_ptr<XMLVimboDocument>& file);

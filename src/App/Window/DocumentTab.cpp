@@ -1,6 +1,7 @@
 #include "App/Window/DocumentTab.h"
 
 #include "App/Window/XMLVimboDocument.h"
+#include "App/Workflows/CompletionCoordinator.h"
 
 #include "XSDComposer/State/ComposerState.h"
 
@@ -48,6 +49,12 @@ void DocumentTab::setEditorViewController(std::unique_ptr<XMLEditor::EditorViewC
     if (controller.get() == editorViewController_.get()) return;
     editorViewController_ = std::move(controller);
     emit editorViewControllerChanged();
+}
+
+void DocumentTab::setCompletionCoordinator(std::shared_ptr<CompletionCoordinator> coordinator) {
+    if (coordinator == completionCoordinator_) return;
+    completionCoordinator_ = std::move(coordinator);
+    emit completionCoordinatorChanged();
 }
 
 void DocumentTab::setComposerState(std::unique_ptr<XSDComposer::ComposerState> state) {

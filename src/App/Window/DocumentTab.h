@@ -23,6 +23,7 @@ class ComposerState;
 
 namespace App {
 
+class CompletionCoordinator;
 class XMLVimboDocument;
 
 // The model of one open document in its window tab: the document, the editor's state,
@@ -53,6 +54,12 @@ public:
     // Made on the tab's first display and kept for its life.
     XMLEditor::EditorViewController* editorViewController() const { return editorViewController_.get(); }
     void setEditorViewController(std::unique_ptr<XMLEditor::EditorViewController> controller);
+
+    // The bridge from the editor's completion requests to the tab's schemas; the tab
+    // owns it, the editor state holds it weakly as its delegate. None while the tab's
+    // schemas offer no completion.
+    const std::shared_ptr<CompletionCoordinator>& completionCoordinator() const { return completionCoordinator_; }
+    void setCompletionCoordinator(std::shared_ptr<CompletionCoordinator> coordinator);
 
     // Made the first time the composer opens and kept for the tab's life.
     XSDComposer::ComposerState* composerState() const { return composerState_.get(); }
@@ -85,6 +92,7 @@ public:
 signals:
     void nsDocumentChanged();
     void editorViewControllerChanged();
+    void completionCoordinatorChanged();
     void composerStateChanged();
     void viewModeChanged();
     void isConsoleVisibleChanged();
@@ -107,6 +115,7 @@ private:
     std::shared_ptr<XMLEditor::EditorState> editorState_;
     std::weak_ptr<XMLVimboDocument> nsDocument_;
     std::unique_ptr<XMLEditor::EditorViewController> editorViewController_;
+    std::shared_ptr<CompletionCoordinator> completionCoordinator_;
     std::unique_ptr<XSDComposer::ComposerState> composerState_;
     ViewMode viewMode_ = ViewMode::source;
     bool isConsoleVisible_ = false;

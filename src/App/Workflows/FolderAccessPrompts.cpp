@@ -114,6 +114,4 @@ bool AppState::requestIncludeFolderAccess(const Path& folder) {
     return granted;
 }
 
-void AppState::validateAgainstSchema() {}
-
 } // namespace App

@@ -8,12 +8,12 @@
 #include "App/State/AppState.h"
 
 #include "App/Window/DocumentTab.h"
+#include "App/Workflows/OffMainThread.h"
 
 #include "DocumentEngine/Document.h"
 
 #include "XMLEditor/EditorState.h"
 
-#include "Platform/ConcurrentExecutor.h"
 #include "Platform/MainQueue.h"
 #include "Platform/Paths.h"
 
@@ -57,24 +57,6 @@ std::optional<Failure> failureOf(const Chain::ResolveResult& result, std::string
 std::optional<std::filesystem::path> baseDirectory(const DocumentEngine::Document& document) {
     if (!document.fileURL()) return std::nullopt;
     return document.fileURL()->parent_path();
-}
-
-// Runs `work` on the shared pool and hands its answer to `then` on the main thread.
-// The pool's job gives `then` away before it ends, so whatever `then` holds (a tab)
-// is released on the main thread, also when `work` fails; the pool logs the failure.
-template <typename Result>
-void offMainThread(std::function<Result()> work, std::function<void(Result)> then) {
-    Platform::ConcurrentExecutor::shared().post(
-        [main = Platform::MainQueue::shared(), work = std::move(work), then = std::move(then)]() mutable {
-            std::optional<Result> result;
-            try {
-                result = work();
-            } catch (...) {
-                main->post([dropped = std::move(then)] {});
-                throw;
-            }
-            main->post([then = std::move(then), result = std::move(*result)]() mutable { then(std::move(result)); });
-        });
 }
 
 void resolve(std::shared_ptr<Chain> chain, std::string location, std::optional<std::filesystem::path> base,
@@ -157,8 +139,6 @@ void AppState::loadSchemas(const std::shared_ptr<DocumentTab>& tab) {
     });
 }
 
-void AppState::resolveSchemas(const std::shared_ptr<DocumentTab>&) {}
-
 void AppState::assignReferencedSchema(const std::shared_ptr<DocumentTab>& tab, std::function<void()> completion) {
     if (!completion) completion = [] {};
     const auto& document = *tab->document();
@@ -229,11 +209,7 @@ void AppState::reportSchemaError(const std::string& message, DocumentEngine::Doc
     result.diagnostics.push_back({Platform::UUID::random(), XMLEngine::Diagnostic::Severity::error, message,
                                   std::nullopt, std::nullopt, std::move(action)});
     document.publishValidationResults({std::move(result)});
-    // The active tab, which need not be the document's.
-    if (auto active = activeTab()) {
-        if (autoOpenConsole_) active->setConsoleVisible(true);
-        active->setConsoleTab(ConsoleTab::diagnostics);
-    }
+    turnConsoleToDiagnostics();
 }
 
 void AppState::reloadSchemas() {

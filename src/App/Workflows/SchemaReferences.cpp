@@ -6,6 +6,7 @@
 // on from it by hand, so a hostile text costs time in proportion to its length and
 // nothing more.
 #include "App/State/AppState.h"
+#include "App/Workflows/NamespaceDeclarationScanner.h"
 
 #include "Platform/Paths.h"
 #include "Platform/UTF8.h"
@@ -169,39 +170,42 @@ std::optional<std::string> AppState::namespacePrefix(std::string_view ns, std::s
     return std::string(candidate);
 }
 
-std::map<std::string, std::string> AppState::namespaceDeclarations(std::string_view text) {
+std::map<std::string, std::string> scanNamespaceDeclarations(std::string_view text) {
     constexpr std::string_view keyword = "xmlns";
     std::map<std::string, std::string> declarations;
-    std::string_view window = leading(text, declarationWindow);
-    std::size_t found = window.find(keyword);
+    std::size_t found = text.find(keyword);
     while (found != std::string_view::npos) {
         std::size_t index = found + keyword.size();
         std::string_view prefix;
-        if (index < window.size() && window[index] == ':') {
+        if (index < text.size() && text[index] == ':') {
             std::size_t end = index + 1;
-            while (end < window.size() && isPrefixName(window[end])) ++end;
-            prefix = window.substr(index + 1, end - index - 1);
+            while (end < text.size() && isPrefixName(text[end])) ++end;
+            prefix = text.substr(index + 1, end - index - 1);
             index = end;
         }
         bool matched = false;
         // "xmlns:" with no name after it is no declaration.
         if (index > found + keyword.size() + 1 || index == found + keyword.size()) {
-            index = skipWhiteSpace(window, index);
-            if (index < window.size() && window[index] == '=') {
-                index = skipWhiteSpace(window, index + 1);
-                if (index < window.size() && window[index] == '"') {
-                    std::size_t end = window.find('"', index + 1);
+            index = skipWhiteSpace(text, index);
+            if (index < text.size() && text[index] == '=') {
+                index = skipWhiteSpace(text, index + 1);
+                if (index < text.size() && text[index] == '"') {
+                    std::size_t end = text.find('"', index + 1);
                     if (end != std::string_view::npos) {
-                        declarations[std::string(prefix)] = std::string(window.substr(index + 1, end - index - 1));
-                        found = window.find(keyword, end + 1);
+                        declarations[std::string(prefix)] = std::string(text.substr(index + 1, end - index - 1));
+                        found = text.find(keyword, end + 1);
                         matched = true;
                     }
                 }
             }
         }
-        if (!matched) found = window.find(keyword, found + 1);
+        if (!matched) found = text.find(keyword, found + 1);
     }
     return declarations;
+}
+
+std::map<std::string, std::string> AppState::namespaceDeclarations(std::string_view text) {
+    return scanNamespaceDeclarations(leading(text, declarationWindow));
 }
 
 std::set<std::string> AppState::externalReferenceFolders(std::string_view text, const Path& folder) {

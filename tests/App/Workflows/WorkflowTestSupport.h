@@ -23,7 +23,7 @@ public:
     void resolveSchemas(const std::shared_ptr<App::DocumentTab>& tab) override {
         completionRequests.emplace_back(tab.get(), tab->document()->assignedSchemaURL());
     }
-    void validateAgainstSchema() override { ++validations; }
+    void validateAgainstSchema(std::function<void()>) override { ++validations; }
 
     bool askedForCompletionOf(const App::DocumentTab& tab) const {
         for (const auto& [asked, schema] : completionRequests)
