@@ -1,0 +1,232 @@
+// The everyday loop in the running application, as a person goes through it: open a
+// document whose schema lies beside it, type "<" and take a proposal from the popup,
+// type a value the schema does not allow, validate, and see the finding on its line;
+// format, and undo the formatting in one step.
+#include "App/Support/AppHarness.h"
+
+#include "App/Window/DocumentTab.h"
+#include "App/Window/XMLVimboWindow.h"
+#include "App/Workflows/CompletionCoordinator.h"
+
+#include "DocumentEngine/Document.h"
+
+#include "XMLEditor/CompletionWindow.h"
+#include "XMLEditor/EditorState.h"
+#include "XMLEditor/EditorViewController.h"
+#include "XMLEditor/XMLCompletionItem.h"
+#include "XMLEditor/XMLTextView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+using namespace app_test;
+
+namespace {
+
+const char* orderSchema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="order">
+    <xs:complexType><xs:sequence>
+      <xs:element name="item" maxOccurs="unbounded">
+        <xs:complexType><xs:sequence>
+          <xs:element name="name" type="xs:string"/>
+          <xs:element name="quantity" type="xs:positiveInteger" minOccurs="0"/>
+          <xs:element name="note" type="xs:string" minOccurs="0"/>
+        </xs:sequence></xs:complexType>
+      </xs:element>
+    </xs:sequence></xs:complexType>
+  </xs:element>
+</xs:schema>
+)";
+
+const char* orderDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
+<order xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:noNamespaceSchemaLocation="order.xsd">
+  <item>
+    <name>Tea</name>
+    
+  </item>
+</order>
+)";
+
+const char* docbookCatalog = "/usr/share/xml/docbook/schema/catalog-docbook5.xml";
+
+const char* docbookArticle = R"(<?xml version="1.0" encoding="UTF-8"?>
+<article xmlns="http://docbook.org/ns/docbook" version="5.0"
+         xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
+         xsi:schemaLocation="http://docbook.org/ns/docbook http://docbook.org/xml/5.0/xsd/docbook.xsd">
+  <title>Vimbo</title>
+  <para>First.</para>
+  
+</article>
+)";
+
+QStringList popupLabels(XMLEditor::XMLTextView& editor) {
+    QStringList labels;
+    for (const auto& item : editor.completionWindow()->items()) labels << item.item().label;
+    return labels;
+}
+
+// Puts the caret on the blank line before `before`, at its end.
+void placeCaretBefore(AppHarness& app, const QString& before) {
+    qsizetype offset = app.editorText().indexOf(before);
+    ASSERT_GE(offset, 0);
+    app.focusEditor();
+    app.editor()->selectAndShow({offset, 0});
+    AppHarness::settle();
+}
+
+struct Finding {
+    std::string message;
+    std::optional<std::int64_t> line;
+};
+
+std::vector<Finding> errors(const DocumentEngine::Document& document) {
+    std::vector<Finding> found;
+    if (const auto* results = document.validationState().value())
+        for (const auto& result : *results)
+            for (const auto& diagnostic : result.diagnostics)
+                if (diagnostic.severity == XMLEngine::Diagnostic::Severity::error)
+                    found.push_back({diagnostic.message, diagnostic.line});
+    return found;
+}
+
+// Validates the active document against its schema and waits for the findings.
+void validate(AppHarness& app) {
+    bool done = false;
+    app.state().validateAgainstSchema([&] { done = true; });
+    ASSERT_TRUE(AppHarness::waitFor([&] { return done; }, 30000));
+    AppHarness::settle();
+}
+
+// The annotation views the editor shows now.
+QList<QWidget*> annotationViews(AppHarness& app) {
+    QList<QWidget*> shown;
+    for (QWidget* view : app.editor()->findChildren<QWidget*>(QStringLiteral("diagnosticAnnotation")))
+        if (view->isVisible()) shown << view;
+    return shown;
+}
+
+} // namespace
+
+TEST(ValidationApplication, ACompletedDocumentWithAWrongValueShowsTheSchemaErrorOnItsLine) {
+    AppHarness app;
+    app.write("orders/order.xsd", orderSchema);
+    auto document = app.write("orders/order.xml", orderDocument);
+    app.sandbox.grantFolder(app.scratch / "orders");
+    app.launch();
+    app.open({document});
+    auto tab = app.state().activeTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->completionCoordinator() != nullptr; }));
+    EXPECT_TRUE(app.prompts->folderPanels.empty());
+
+    placeCaretBefore(app, "\n  </item>");
+    app.type("<");
+    ASSERT_TRUE(AppHarness::waitFor([&] { return app.editor()->isCompletionWindowVisible(); }));
+    // After a name, the item's schema allows a quantity or a note.
+    EXPECT_EQ(popupLabels(*app.editor()), (QStringList{"quantity", "note"}));
+    AppHarness::picture(*app.editor()->completionWindow(), "validation-completion-popup.png");
+    app.press(Qt::Key_Return);
+    EXPECT_FALSE(app.editor()->isCompletionWindowVisible());
+    app.type(">-3");
+    ASSERT_TRUE(app.editorText().contains("    <quantity>-3</quantity>\n")) << app.editorText().toStdString();
+
+    validate(app);
+    auto found = errors(*tab->document());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].message.find("'-3' is not a valid value of the atomic type 'xs:positiveInteger'"),
+              std::string::npos)
+        << found[0].message;
+    EXPECT_EQ(found[0].line, 5);
+    ASSERT_EQ(tab->editorState().diagnostics().size(), 1);
+    EXPECT_EQ(tab->editorState().diagnostics()[0].line, 5);
+    ASSERT_EQ(app.editorController()->annotations().size(), 1u);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return annotationViews(app).size() == 1; }));
+    EXPECT_EQ(tab->consoleTab(), App::ConsoleTab::diagnostics);
+    EXPECT_TRUE(tab->isConsoleVisible());
+    AppHarness::picture(app.window(), "validation-window.png");
+
+    // Mended, the document validates clean and the annotation goes.
+    app.press(Qt::Key_Backspace);
+    app.press(Qt::Key_Backspace);
+    app.type("3");
+    validate(app);
+    EXPECT_TRUE(errors(*tab->document()).empty());
+    EXPECT_TRUE(tab->editorState().diagnostics().isEmpty());
+    EXPECT_TRUE(AppHarness::waitFor([&] { return annotationViews(app).isEmpty(); }));
+}
+
+TEST(ValidationApplication, ADocBookArticleIsCompletedAndValidatedAgainstTheSchemasItsCatalogNames) {
+    AppHarness app;
+    if (!std::filesystem::exists(docbookCatalog)) GTEST_SKIP() << "Debian's docbook5-xml is not installed";
+    app.defaults->set("userCatalogPaths", Platform::DefaultsArray{std::string(docbookCatalog)});
+    // As the program's own sandbox does, the system's XML folder may be read.
+    app.sandbox.grantFolder("/usr/share/xml");
+    app.sandbox.grantFolder(app.scratch / "book");
+    auto document = app.write("book/article.xml", docbookArticle);
+    app.launch();
+    app.open({document});
+    auto tab = app.state().activeTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->completionCoordinator() != nullptr; }, 30000));
+    EXPECT_EQ(tab->document()->assignedSchemaURL(), "/usr/share/xml/docbook/schema/xsd/5.0/docbook.xsd");
+
+    placeCaretBefore(app, "\n</article>");
+    app.type("<");
+    ASSERT_TRUE(AppHarness::waitFor([&] { return app.editor()->isCompletionWindowVisible(); }));
+    EXPECT_GT(popupLabels(*app.editor()).size(), 10);
+    // With the popup open each letter narrows it.
+    app.type("para");
+    ASSERT_TRUE(AppHarness::waitFor([&] {
+        return app.editor()->isCompletionWindowVisible() && !popupLabels(*app.editor()).isEmpty() &&
+               popupLabels(*app.editor()).front() == "para";
+    }));
+    app.press(Qt::Key_Return);
+    app.type(">Second <bogus");
+    app.press(Qt::Key_Escape);
+    app.type("/>");
+    ASSERT_TRUE(app.editorText().contains("  <para>Second <bogus/></para>\n")) << app.editorText().toStdString();
+
+    validate(app);
+    auto found = errors(*tab->document());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].message.find("bogus"), std::string::npos) << found[0].message;
+    EXPECT_EQ(found[0].line, 7);
+    ASSERT_EQ(app.editorController()->annotations().size(), 1u);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return annotationViews(app).size() == 1; }));
+    AppHarness::picture(app.window(), "validation-docbook-window.png");
+}
+
+TEST(ValidationApplication, FormattingIsOneUndoStep) {
+    AppHarness app;
+    const std::string original = "<?xml version=\"1.0\"?>\n<r><a><b/></a></r>\n";
+    auto document = app.write("f.xml", original);
+    app.launch({document});
+    auto tab = app.state().activeTab();
+    ASSERT_TRUE(tab);
+    bool done = false;
+    app.state().formatDocument([&] { done = true; });
+    ASSERT_TRUE(AppHarness::waitFor([&] { return done; }));
+    const QString formatted = "<?xml version=\"1.0\"?>\n<r>\n  <a>\n    <b/>\n  </a>\n</r>\n";
+    ASSERT_TRUE(AppHarness::waitFor([&] { return app.editorText() == formatted; }));
+    EXPECT_TRUE(AppHarness::waitFor([&] { return tab->editorState().text() == formatted; }));
+    EXPECT_TRUE(tab->editorState().isDirty());
+
+    app.focusEditor();
+    app.press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(app.editorText(), QString::fromStdString(original));
+    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->editorState().text() == QString::fromStdString(original); }));
+
+    // Formatting the formatted text again changes nothing, not even the undo history.
+    app.press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(app.editorText(), formatted);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->editorState().text() == formatted; }));
+    done = false;
+    app.state().formatDocument([&] { done = true; });
+    ASSERT_TRUE(AppHarness::waitFor([&] { return done; }));
+    AppHarness::settle();
+    EXPECT_EQ(app.editorText(), formatted);
+    app.press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(app.editorText(), QString::fromStdString(original));
+}
+
