@@ -1,10 +1,13 @@
 // vimbo-bench complete: completion requests at evenly spread caret positions of a large
 // generated DocBook 5 book, against the DocBook schemas, each as the editor makes it:
-// find the context at the caret, build the request, ask the completion engine with the
-// schema provider and wait for the answer on the main queue.
+// the editor's text and caret handed to a tab's completion coordinator, which finds the
+// context at the caret and the document's namespace declarations, asks the completion
+// engine with the schema provider and answers on the main queue.
 
 #include "BenchSupport.h"
 #include "DocBookSupport.h"
+
+#include "App/Workflows/CompletionCoordinator.h"
 
 #include "SchemaEngine/CompletionEngine.h"
 #include "SchemaEngine/XMLContextDetector.h"
@@ -25,7 +28,6 @@
 
 namespace {
 
-using SchemaEngine::CompletionContext;
 using SchemaEngine::XMLEditingContext;
 
 const char* locationName(XMLEditingContext::Location::Kind kind) {
@@ -88,22 +90,21 @@ int run(const std::vector<std::string>& arguments) {
     std::map<std::string, std::size_t> kinds;
     std::size_t proposals = 0;
     {
-        SchemaEngine::CompletionEngine engine(
-            {std::make_shared<const SchemaEngine::XSDCompletionProvider>(set, namespaces)},
-            SchemaEngine::CompletionEngine::standardTimeout);
+        App::CompletionCoordinator coordinator(std::make_unique<SchemaEngine::CompletionEngine>(
+            SchemaEngine::CompletionEngine::Providers{
+                std::make_shared<const SchemaEngine::XSDCompletionProvider>(set, namespaces)},
+            SchemaEngine::CompletionEngine::standardTimeout));
+        const QString text = QString::fromStdString(document);
         const auto length = Platform::TextOffsets::utf16Count(document);
         for (std::size_t i = 0; i < positions; ++i) {
             const auto caret = static_cast<std::int64_t>((2 * i + 1) * length / (2 * positions));
             const auto start = std::chrono::steady_clock::now();
-            auto editing = SchemaEngine::XMLContextDetector::detectContext(document, caret);
-            if (auto request = CompletionContext::forEditingContext(editing, namespaces, document)) {
-                std::optional<std::size_t> answered;
-                engine.completions(std::move(*request), [&](auto items) { answered = items.size(); });
-                main->runUntil([&] { return answered.has_value(); }, std::chrono::hours(1));
-                proposals += answered.value_or(0);
-            }
+            std::optional<std::size_t> answered;
+            coordinator.completionItems(caret, text, [&](auto items) { answered = static_cast<std::size_t>(items.size()); });
+            main->runUntil([&] { return answered.has_value(); }, std::chrono::hours(1));
+            proposals += answered.value_or(0);
             milliseconds.push_back(bench::millisecondsSince(start));
-            ++kinds[locationName(editing.location.kind())];
+            ++kinds[locationName(SchemaEngine::XMLContextDetector::detectContext(document, caret).location.kind())];
         }
     }
     Platform::MainQueue::install(nullptr);

@@ -9,6 +9,7 @@
 #include "Platform/FileURL.h"
 #include "Platform/Sandbox.h"
 
+#include "Support/GrantedFolder.h"
 #include "Support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -35,20 +36,6 @@ namespace vimbo_test {
 class TemporaryFolder : public ScratchFolder {
 public:
     std::string url(const std::string& relativePath) const { return Platform::fileURL(path() / relativePath); }
-};
-
-// Security-scoped access to a folder in the process's sandbox, for one test.
-class GrantedFolder {
-public:
-    explicit GrantedFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
-        Platform::Sandbox::shared().startAccessing(folder_);
-    }
-    ~GrantedFolder() { Platform::Sandbox::shared().stopAccessing(folder_); }
-    GrantedFolder(const GrantedFolder&) = delete;
-    GrantedFolder& operator=(const GrantedFolder&) = delete;
-
-private:
-    std::filesystem::path folder_;
 };
 
 // A TCP listener on 127.0.0.1 that never accepts: a connection attempt would sit in

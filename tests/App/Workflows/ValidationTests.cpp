@@ -10,6 +10,7 @@
 #include "Platform/FileIO.h"
 #include "Platform/FileURL.h"
 
+#include "Support/GrantedFolder.h"
 #include "Support/LoopbackHTTPServer.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +22,6 @@ using XMLEngine::ValidationResult;
 using Severity = XMLEngine::Diagnostic::Severity;
 
 namespace {
-
-// The library reads imported schemas through the process's sandbox; a test grants
-// its own folders there for its duration, as the user's grants do in the program.
-class ProcessSandboxAccess {
-public:
-    explicit ProcessSandboxAccess(std::filesystem::path folder) : folder_(std::move(folder)) {
-        Platform::Sandbox::shared().startAccessing(folder_);
-    }
-    ~ProcessSandboxAccess() { Platform::Sandbox::shared().stopAccessing(folder_); }
-    ProcessSandboxAccess(const ProcessSandboxAccess&) = delete;
-    ProcessSandboxAccess& operator=(const ProcessSandboxAccess&) = delete;
-
-private:
-    std::filesystem::path folder_;
-};
 
 const std::string instanceNamespace = "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
 
@@ -179,7 +165,7 @@ TEST(Validation, OnlyTwoOrMorePairsThatResolveMakeAWrapper) {
 TEST(Validation, TwoResolvedPairsAreValidatedTogetherAndOneResolvedPairByItsSchema) {
     ValidationFixture fixture;
     fixture.sandbox.grantFolder(fixture.scratch.path());
-    ProcessSandboxAccess access(fixture.scratch.path());
+    vimbo_test::GrantedFolder access(fixture.scratch.path());
     // A folder whose name holds an ampersand, as a user's folders may.
     fixture.scratch.write("a&b/a.xsd", rootSchema);
     fixture.scratch.write("a&b/b.xsd", itemSchema);
@@ -261,7 +247,7 @@ TEST(Validation, RefusedFilesBecomeOneFindingPerFolderThatOffersToGrantIt) {
     ValidationFixture fixture;
     const auto docs = fixture.scratch / "docs";
     fixture.sandbox.grantFolder(docs);
-    ProcessSandboxAccess access(docs);
+    vimbo_test::GrantedFolder access(docs);
     fixture.scratch.write("lib1/x.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"urn:x\">"
                                         "<xs:element name=\"x\"/></xs:schema>");
     fixture.scratch.write("lib1/x2.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"urn:x2\"/>");
