@@ -106,14 +106,14 @@ const auto declarationTable = std::to_array<Commands::Declaration>({
     {Command::applyXSLT, "applyXSLT", "Apply XSLT\u2026", "Ctrl+T", CommandRule::activeTab, nullptr,
      [](Commands& c) { c.presentSheet(&AppState::setTransformSheetPresented); }},
     {Command::applyXSLTWithLastSettings, "applyXSLTWithLastSettings", "Apply XSLT with Last Settings", "Ctrl+Shift+T",
-     CommandRule::activeTab, nullptr, [](Commands& c) { c.runAppStateTask(&AppState::rerunLastTransform); }},
+     CommandRule::activeTab, nullptr, [](Commands& c) { c.runAppStateTask([](AppState& state) { state.rerunLastTransform(); }); }},
     // XML
     {Command::validateWellFormed, "validateWellFormed", "Validate Well-Formed", "Ctrl+Shift+W", CommandRule::activeTab,
-     nullptr, [](Commands& c) { c.runAppStateTask(&AppState::validateWellFormed); }},
+     nullptr, [](Commands& c) { c.runAppStateTask([](AppState& state) { state.validateWellFormed(); }); }},
     {Command::validateAgainstSchema, "validateAgainstSchema", "Validate Against Schema", "Ctrl+Shift+V",
-     CommandRule::activeTab, nullptr, [](Commands& c) { c.runAppStateTask(&AppState::validateAgainstSchema); }},
+     CommandRule::activeTab, nullptr, [](Commands& c) { c.runAppStateTask([](AppState& state) { state.validateAgainstSchema(); }); }},
     {Command::formatDocument, "formatDocument", "Format Document", "Ctrl+Shift+F", CommandRule::activeTab, nullptr,
-     [](Commands& c) { c.runAppStateTask(&AppState::formatDocument); }},
+     [](Commands& c) { c.runAppStateTask([](AppState& state) { state.formatDocument(); }); }},
     {Command::assignSchema, "assignSchema", "Assign Schema...", "", CommandRule::activeTab, nullptr,
      [](Commands& c) { c.assignSchema(); }},
     {Command::reloadSchemas, "reloadSchemas", "Reload Schemas", "Ctrl+Shift+R", CommandRule::activeTab, nullptr,
@@ -482,11 +482,11 @@ void XMLVimboCommands::setExportPrompts(std::shared_ptr<XSDComposer::ComposerExp
 
 void XMLVimboCommands::presentSheet(void (AppState::*setPresented)(bool)) { (appState_.*setPresented)(true); }
 
-void XMLVimboCommands::runAppStateTask(void (AppState::*operation)()) {
+void XMLVimboCommands::runAppStateTask(std::function<void(AppState&)> operation) {
     // Not awaited, kept or cancelled: choosing the command again starts another.
     QPointer<AppState> state(&appState_);
-    Platform::MainQueue::shared()->post([state, operation] {
-        if (state) (state.data()->*operation)();
+    Platform::MainQueue::shared()->post([state, operation = std::move(operation)] {
+        if (state) operation(*state);
     });
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -122,7 +123,7 @@ public:
     void presentSheet(void (AppState::*setPresented)(bool));
     // Starts an operation of the application state on a later turn of the main queue
     // and returns at once; the operation reports its own results.
-    void runAppStateTask(void (AppState::*operation)());
+    void runAppStateTask(std::function<void(AppState&)> operation);
 
     // The open panel: each chosen file opens as a tab, or activates the tab that shows
     // it; each that cannot be opened gets its own "Cannot Open File" alert, and the

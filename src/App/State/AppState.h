@@ -527,10 +527,6 @@ public:
     // the main thread as findings, editor changes or alerts. Until the workflows that
     // carry them out exist, they do nothing.
 
-    // Checks that the active document is well-formed.
-    void validateWellFormed();
-    // Pretty-prints the active document as one undoable replacement in its editor.
-    void formatDocument();
     // Runs the last transformation again on the active document.
     void rerunLastTransform();
     // Enters the composer for the active tab, or leaves it when the tab shows it.

@@ -134,10 +134,6 @@ void AppState::alertCannotOpenFile(const Path& url, std::string_view reason) {
     prompts_->runAlert(alert);
 }
 
-void AppState::validateWellFormed() {}
-
-void AppState::formatDocument() {}
-
 void AppState::rerunLastTransform() {}
 
 void AppState::toggleComposer() {}

@@ -533,7 +533,10 @@ TEST(XMLVimboCommandsTests, EveryMenuKeyReachesItsCommandFromTheEditor) {
         // arrives later.
         std::function<bool()> effect;
         std::function<void()> cleanUp;
+        // Whether the command changes the text, as one step the clean-up undoes.
+        bool edits = false;
     };
+    QString before;
     const Case cases[] = {
         {Qt::CTRL | Qt::Key_N, Command::newDocument, [&] { return state.isNewDocumentSheetPresented(); },
          [&] { state.setNewDocumentSheetPresented(false); }},
@@ -561,7 +564,9 @@ TEST(XMLVimboCommandsTests, EveryMenuKeyReachesItsCommandFromTheEditor) {
         {Qt::CTRL | Qt::SHIFT | Qt::Key_T, Command::applyXSLTWithLastSettings, {}, {}},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_W, Command::validateWellFormed, {}, {}},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_V, Command::validateAgainstSchema, {}, {}},
-        {Qt::CTRL | Qt::SHIFT | Qt::Key_F, Command::formatDocument, {}, {}},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_F, Command::formatDocument,
+         [&] { return AppHarness::waitFor([&] { return app.editorText() != before; }); },
+         [&] { app.press(Qt::Key_Z, Qt::ControlModifier); }, true},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_R, Command::reloadSchemas, {}, {}},
         {Qt::CTRL | Qt::ALT | Qt::Key_S, Command::saveProject, [&] { return !state.isProjectDirty(); }, {}},
     };
@@ -574,7 +579,7 @@ TEST(XMLVimboCommandsTests, EveryMenuKeyReachesItsCommandFromTheEditor) {
         app.type(QStringLiteral("x")); // unsaved typing, for Save
         // "<cat", for Use Selection for Find.
         app.editor()->selectAndShow({app.editorText().indexOf(QStringLiteral("<cat")), 4});
-        const QString before = app.editorText();
+        before = app.editorText();
         QSignalSpy triggered(commands(app).action(c.command), &QAction::triggered);
         app.press(c.key.key(), c.key.keyboardModifiers());
         EXPECT_EQ(triggered.count(), 1);
@@ -582,9 +587,12 @@ TEST(XMLVimboCommandsTests, EveryMenuKeyReachesItsCommandFromTheEditor) {
             EXPECT_TRUE(c.effect());
         }
         // The key typed nothing and edited nothing (no line moved, copied or deleted).
-        EXPECT_EQ(app.editorText(), before);
+        if (!c.edits) {
+            EXPECT_EQ(app.editorText(), before);
+        }
         if (c.cleanUp) c.cleanUp();
         AppHarness::settle();
+        EXPECT_EQ(app.editorText(), before);
     }
 
     // The composer's key, from the schema's editor.

@@ -1,7 +1,7 @@
 // The everyday loop in the running application, as a person goes through it: open a
 // document whose schema lies beside it, type "<" and take a proposal from the popup,
-// type a value the schema does not allow, validate, and see the finding on its line;
-// format, and undo the formatting in one step.
+// type a value the schema does not allow, validate with the menu's key, and see the
+// finding on its line; format with the menu's key, and undo the formatting in one step.
 #include "App/Support/AppHarness.h"
 
 #include "App/Window/DocumentTab.h"
@@ -90,11 +90,19 @@ std::vector<Finding> errors(const DocumentEngine::Document& document) {
     return found;
 }
 
-// Validates the active document against its schema and waits for the findings.
+// Validates the active document against its schema with the menu's key, from the
+// editor, and waits until its findings are published.
 void validate(AppHarness& app) {
-    bool done = false;
-    app.state().validateAgainstSchema([&] { done = true; });
-    ASSERT_TRUE(AppHarness::waitFor([&] { return done; }, 30000));
+    auto& document = *app.state().activeTab()->document();
+    // A validation makes the result stale first; the one it publishes is the next ready one.
+    bool started = false;
+    auto watch = document.changed().connect([&](DocumentEngine::Document::Field field) {
+        if (field == DocumentEngine::Document::Field::validationState && !document.validationState().isReady())
+            started = true;
+    });
+    app.focusEditor();
+    app.press(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return started && document.validationState().isReady(); }, 30000));
     AppHarness::settle();
 }
 
@@ -204,9 +212,8 @@ TEST(ValidationApplication, FormattingIsOneUndoStep) {
     app.launch({document});
     auto tab = app.state().activeTab();
     ASSERT_TRUE(tab);
-    bool done = false;
-    app.state().formatDocument([&] { done = true; });
-    ASSERT_TRUE(AppHarness::waitFor([&] { return done; }));
+    app.focusEditor();
+    app.press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     const QString formatted = "<?xml version=\"1.0\"?>\n<r>\n  <a>\n    <b/>\n  </a>\n</r>\n";
     ASSERT_TRUE(AppHarness::waitFor([&] { return app.editorText() == formatted; }));
     EXPECT_TRUE(AppHarness::waitFor([&] { return tab->editorState().text() == formatted; }));
@@ -221,7 +228,7 @@ TEST(ValidationApplication, FormattingIsOneUndoStep) {
     app.press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_EQ(app.editorText(), formatted);
     ASSERT_TRUE(AppHarness::waitFor([&] { return tab->editorState().text() == formatted; }));
-    done = false;
+    bool done = false;
     app.state().formatDocument([&] { done = true; });
     ASSERT_TRUE(AppHarness::waitFor([&] { return done; }));
     AppHarness::settle();
