@@ -4,6 +4,7 @@
 // finding on its line; format with the menu's key, and undo the formatting in one step.
 #include "App/Support/AppHarness.h"
 
+#include "App/Window/DiagnosticsListView.h"
 #include "App/Window/DocumentTab.h"
 #include "App/Window/XMLVimboWindow.h"
 #include "App/Workflows/CompletionCoordinator.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListView>
+#include <QTest>
 
 using namespace app_test;
 
@@ -106,6 +109,18 @@ void validate(AppHarness& app) {
     AppHarness::settle();
 }
 
+// The console's list of findings, with each row's message and where it shows it.
+App::DiagnosticsListView* diagnosticsList(AppHarness& app) {
+    return app.find<App::DiagnosticsListView>(QStringLiteral("diagnosticsList"));
+}
+
+QStringList listedLocations(const App::DiagnosticsListView& list) {
+    QStringList shown;
+    for (int row = 0; row < list.list()->model()->rowCount(); ++row)
+        shown << list.list()->model()->index(row, 0).data(Qt::AccessibleDescriptionRole).toString();
+    return shown;
+}
+
 // The annotation views the editor shows now.
 QList<QWidget*> annotationViews(AppHarness& app) {
     QList<QWidget*> shown;
@@ -152,9 +167,28 @@ TEST(ValidationApplication, ACompletedDocumentWithAWrongValueShowsTheSchemaError
     ASSERT_TRUE(AppHarness::waitFor([&] { return annotationViews(app).size() == 1; }));
     EXPECT_EQ(tab->consoleTab(), App::ConsoleTab::diagnostics);
     EXPECT_TRUE(tab->isConsoleVisible());
+    // The console lists the finding with its line.
+    auto* list = diagnosticsList(app);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return list->display() == App::DiagnosticsListView::Display::list; }));
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_EQ(list->rows().size(), 1u);
+    EXPECT_EQ(list->rows()[0].message, found[0].message);
+    EXPECT_EQ(listedLocations(*list), QStringList{"Line 5"});
     AppHarness::picture(app.window(), "validation-window.png");
 
+    // Choosing the row takes the caret to its line.
+    app.editor()->selectAndShow({0, 0});
+    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->editorState().cursorPosition().line == 1; }));
+    QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->list()->visualRect(list->list()->model()->index(0, 0)).center());
+    EXPECT_TRUE(AppHarness::waitFor([&] {
+        return !tab->editorState().scrollToLine() && tab->editorState().cursorPosition() == XMLEditor::CursorPosition{5, 1};
+    }));
+
     // Mended, the document validates clean and the annotation goes.
+    app.focusEditor();
+    app.editor()->selectAndShow({app.editorText().indexOf("-3") + 2, 0});
     app.press(Qt::Key_Backspace);
     app.press(Qt::Key_Backspace);
     app.type("3");
@@ -162,6 +196,38 @@ TEST(ValidationApplication, ACompletedDocumentWithAWrongValueShowsTheSchemaError
     EXPECT_TRUE(errors(*tab->document()).empty());
     EXPECT_TRUE(tab->editorState().diagnostics().isEmpty());
     EXPECT_TRUE(AppHarness::waitFor([&] { return annotationViews(app).isEmpty(); }));
+    EXPECT_TRUE(AppHarness::waitFor([&] { return list->display() == App::DiagnosticsListView::Display::valid; }));
+}
+
+TEST(ValidationApplication, AFindingWithoutALineIsListedButMarksNoLine) {
+    AppHarness app;
+    app.defaults->set("autoOpenConsoleOnDiagnostics", false);
+    app.sandbox.grantFolder(app.scratch / "orders");
+    auto document = app.write("orders/order.xml", orderDocument); // its schema is missing
+    app.launch();
+    app.open({document});
+    auto tab = app.state().activeTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->document()->validationState().isReady(); }));
+    tab->setConsoleTab(App::ConsoleTab::xpath);
+    app.focusEditor();
+    app.type(" ");
+
+    validate(app);
+    auto found = errors(*tab->document());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].message, "Schema not found: \"order.xsd\"");
+    EXPECT_TRUE(tab->editorState().diagnostics().isEmpty());
+    EXPECT_TRUE(app.editorController()->annotations().empty());
+    // The console turned to its findings but, as the setting says, stays closed.
+    EXPECT_EQ(tab->consoleTab(), App::ConsoleTab::diagnostics);
+    EXPECT_FALSE(tab->isConsoleVisible());
+    tab->setConsoleVisible(true);
+    AppHarness::settle();
+    auto* list = diagnosticsList(app);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return list->display() == App::DiagnosticsListView::Display::list; }));
+    EXPECT_EQ(listedLocations(*list), QStringList{QString()});
 }
 
 TEST(ValidationApplication, ADocBookArticleIsCompletedAndValidatedAgainstTheSchemasItsCatalogNames) {
@@ -202,6 +268,10 @@ TEST(ValidationApplication, ADocBookArticleIsCompletedAndValidatedAgainstTheSche
     EXPECT_EQ(found[0].line, 7);
     ASSERT_EQ(app.editorController()->annotations().size(), 1u);
     ASSERT_TRUE(AppHarness::waitFor([&] { return annotationViews(app).size() == 1; }));
+    auto* list = diagnosticsList(app);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return list->display() == App::DiagnosticsListView::Display::list; }));
+    EXPECT_EQ(listedLocations(*list), QStringList{"Line 7"});
     AppHarness::picture(app.window(), "validation-docbook-window.png");
 }
 
