@@ -232,7 +232,7 @@ TEST(ValidationApplication, AFindingWithoutALineIsListedButMarksNoLine) {
 
 TEST(ValidationApplication, ADocBookArticleIsCompletedAndValidatedAgainstTheSchemasItsCatalogNames) {
     AppHarness app;
-    if (!std::filesystem::exists(docbookCatalog)) GTEST_SKIP() << "Debian's docbook5-xml is not installed";
+    ASSERT_TRUE(std::filesystem::exists(docbookCatalog)) << "the install script brings Debian's docbook5-xml";
     app.defaults->set("userCatalogPaths", Platform::DefaultsArray{std::string(docbookCatalog)});
     // As the program's own sandbox does, the system's XML folder may be read.
     app.sandbox.grantFolder("/usr/share/xml");
