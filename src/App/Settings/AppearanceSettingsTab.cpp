@@ -31,7 +31,11 @@ using SharedUI::SyntaxColorTheme;
 
 constexpr int wellWidth = 44;
 constexpr int themePickerWidth = 280;
-constexpr int previewFontSize = 12;
+// The sample is a size smaller than the labels around it, as 12 is to 13 points,
+// the size of the labels on the desktop this window was drawn for. Taken from the
+// labels' own size, it keeps the six lines inside the window's width whatever
+// size the desktop's fonts have.
+constexpr double previewFontScale = 12.0 / 13.0;
 constexpr int previewMargin = 8;
 constexpr int previewCornerRadius = 6;
 
@@ -227,7 +231,7 @@ AppearanceSettingsTab::AppearanceSettingsTab(AppState& appState, QWidget* parent
     preview_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     preview_->setFocusPolicy(Qt::NoFocus);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSize(previewFontSize);
+    mono.setPointSizeF(font().pointSizeF() * previewFontScale);
     preview_->setFont(mono);
     preview_->document()->setDefaultFont(mono);
     preview_->document()->setDocumentMargin(previewMargin);

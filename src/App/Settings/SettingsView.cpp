@@ -13,8 +13,12 @@
 #include "Platform/SerialExecutor.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QScreen>
-#include <QTabWidget>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace App {
@@ -33,42 +37,77 @@ const std::array<SettingsView::TabItem, 6>& SettingsView::tabItems() {
 
 SettingsView::SettingsView(AppState& appState, QWidget* parent)
     : QWidget(parent, Qt::Window), appState_(appState), cacheWork_(std::make_unique<Platform::SerialExecutor>()),
-      tabs_(new QTabWidget(this)) {
+      tabButtons_(new QButtonGroup(this)), pages_(new QStackedWidget(this)) {
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(tr("Settings"));
-    tabs_->setObjectName(QStringLiteral("settingsTabs"));
-    tabs_->setDocumentMode(true);
+    pages_->setObjectName(QStringLiteral("settingsPages"));
+
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("settingsTabStrip"));
+    auto* buttons = new QHBoxLayout(strip);
+    buttons->setContentsMargins(8, 6, 8, 4);
+    buttons->setSpacing(2);
+    buttons->addStretch(1);
+    for (std::size_t index = 0; index < tabItems().size(); ++index) {
+        auto* button = new QToolButton(strip);
+        button->setObjectName(QStringLiteral("settingsTab.") + QString::fromLatin1(tabItems()[index].title));
+        button->setText(tr(tabItems()[index].title));
+        button->setIcon(SharedUI::NodeSymbols::icon(tabItems()[index].symbol));
+        button->setIconSize(QSize(22, 22));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setMinimumWidth(64);
+        tabButtons_->addButton(button, static_cast<int>(index));
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    tabButtons_->setExclusive(true);
+    connect(tabButtons_, &QButtonGroup::idClicked, pages_, &QStackedWidget::setCurrentIndex);
+
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tabs_);
+    layout->setSpacing(0);
+    layout->addWidget(strip);
+    layout->addWidget(rule);
+    layout->addWidget(pages_, 1);
     resize(contentWidth, contentHeight);
     buildTabs();
 }
 
-// The tabs go first: their answers from the cache work find them gone, and the
+// The pages go first: their answers from the cache work find them gone, and the
 // work still queued ends before the window does.
 SettingsView::~SettingsView() {
-    delete tabs_;
+    delete pages_;
     cacheWork_.reset();
 }
 
+int SettingsView::tabCount() const { return pages_->count(); }
+
+QToolButton* SettingsView::tabButton(int index) const { return qobject_cast<QToolButton*>(tabButtons_->button(index)); }
+
+QWidget* SettingsView::currentTab() const { return pages_->currentWidget(); }
+
 void SettingsView::buildTabs() {
-    while (tabs_->count() > 0) {
-        QWidget* page = tabs_->widget(0);
-        tabs_->removeTab(0);
+    while (pages_->count() > 0) {
+        QWidget* page = pages_->widget(0);
+        pages_->removeWidget(page);
         delete page;
     }
-    std::array<QWidget*, 6> pages{
-        new EditorSettingsTab(appState_),
-        new AppearanceSettingsTab(appState_),
-        new SchemaSettingsTab(appState_, *cacheWork_),
-        new TransformsSettingsTab(appState_.userDefaults()),
-        new AdvancedSettingsTab(appState_),
-        new SandboxSettingsTab(appState_),
-    };
-    for (std::size_t index = 0; index < pages.size(); ++index)
-        tabs_->addTab(pages[index], SharedUI::NodeSymbols::icon(tabItems()[index].symbol), tr(tabItems()[index].title));
-    tabs_->setCurrentIndex(0);
+    for (QWidget* page : std::array<QWidget*, 6>{
+             new EditorSettingsTab(appState_),
+             new AppearanceSettingsTab(appState_),
+             new SchemaSettingsTab(appState_, *cacheWork_),
+             new TransformsSettingsTab(appState_.userDefaults()),
+             new AdvancedSettingsTab(appState_),
+             new SandboxSettingsTab(appState_),
+         })
+        pages_->addWidget(page);
+    pages_->setCurrentIndex(0);
+    tabButtons_->button(0)->setChecked(true);
 }
 
 SettingsView* SettingsView::find(const AppState& appState) {

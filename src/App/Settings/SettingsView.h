@@ -6,7 +6,9 @@
 #include <memory>
 #include <string_view>
 
-class QTabWidget;
+class QButtonGroup;
+class QStackedWidget;
+class QToolButton;
 
 namespace Platform {
 class SerialExecutor;
@@ -20,6 +22,10 @@ class AppState;
 // Sandbox), 520 by 560, centred. Every change a tab makes is stored at once, so there
 // is nothing to apply or save, and closing loses nothing. Each opening builds the tabs
 // afresh and shows the first.
+//
+// The tabs are chosen from a strip of buttons, each its symbol over its title: six
+// titles with symbols side by side do not fit the window's width as a tab bar's
+// tabs, and a tab bar would hide the last ones behind scroll arrows.
 class SettingsView : public QWidget {
     Q_OBJECT
 public:
@@ -41,7 +47,11 @@ public:
     // The settings window of the state, if it has been made.
     static SettingsView* find(const AppState& appState);
 
-    QTabWidget* tabs() const { return tabs_; }
+    int tabCount() const;
+    // The button that shows the tab; its text is the tab's title.
+    QToolButton* tabButton(int index) const;
+    // The page of the tab shown now.
+    QWidget* currentTab() const;
     AppState& appState() const { return appState_; }
 
 private:
@@ -50,7 +60,8 @@ private:
     AppState& appState_;
     // The schema cache's size and purge, one after the other, off the main thread.
     std::unique_ptr<Platform::SerialExecutor> cacheWork_;
-    QTabWidget* tabs_;
+    QButtonGroup* tabButtons_;
+    QStackedWidget* pages_;
 };
 
 } // namespace App

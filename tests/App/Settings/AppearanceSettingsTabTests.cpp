@@ -67,6 +67,8 @@ struct DarkPalette {
         dark.setColor(QPalette::Base, QColor(0x12, 0x12, 0x12));
         dark.setColor(QPalette::WindowText, Qt::white);
         dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::Button, QColor(0x2A, 0x2A, 0x2A));
+        dark.setColor(QPalette::ButtonText, Qt::white);
         QApplication::setPalette(dark);
     }
     ~DarkPalette() { QApplication::setPalette(saved); }
@@ -182,5 +184,8 @@ TEST(AppearanceSettingsTab, TheSampleUsesTheDarkColoursInADarkAppearance) {
     EXPECT_TRUE(sameRGB(previewColor(appearance, "="), rgb(monokai.textDark)));
     EXPECT_TRUE(sameRGB(previewColor(appearance, "Sample"), rgb(monokai.commentDark)));
     EXPECT_EQ(appearance.preview()->toPlainText().count(u'\n'), 5); // six lines
+    // Each line whole in the window's width, none cut at the right.
+    EXPECT_LE(appearance.preview()->document()->idealWidth(), appearance.preview()->viewport()->width());
+    EXPECT_LE(appearance.preview()->document()->size().height(), appearance.preview()->viewport()->height());
     AppHarness::picture(*appearance.window(), "settings-appearance-dark.png");
 }

@@ -12,8 +12,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QComboBox>
-#include <QTabBar>
-#include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -47,16 +46,14 @@ inline void click(QWidget* widget) {
     app_test::AppHarness::settle();
 }
 
-// Clicks the tab's title in the tab bar and gives the page.
+// Clicks the tab's button in the window's strip and gives the page.
 template <typename Tab> Tab& showTab(App::SettingsView& view, const QString& title) {
-    QTabBar* bar = view.tabs()->tabBar();
-    for (int index = 0; index < bar->count(); ++index) {
-        if (bar->tabText(index) != title) continue;
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-        app_test::AppHarness::settle();
+    for (int index = 0; index < view.tabCount(); ++index) {
+        if (view.tabButton(index)->text() != title) continue;
+        click(view.tabButton(index));
         break;
     }
-    auto* page = qobject_cast<Tab*>(view.tabs()->currentWidget());
+    auto* page = qobject_cast<Tab*>(view.currentTab());
     EXPECT_TRUE(page) << title.toStdString();
     if (!page) throw std::runtime_error("no such tab");
     return *page;

@@ -38,18 +38,25 @@ TEST(SettingsWindow, CtrlCommaOpensOneWindowOnTheEditorTabWithTheSixTabsInOrder)
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Settings"));
     EXPECT_EQ(view.size(), QSize(520, 560));
     QStringList titles;
-    for (int index = 0; index < view.tabs()->count(); ++index) {
-        titles << view.tabs()->tabText(index);
-        EXPECT_FALSE(view.tabs()->tabIcon(index).isNull()) << index;
+    for (int index = 0; index < view.tabCount(); ++index) {
+        titles << view.tabButton(index)->text();
+        EXPECT_FALSE(view.tabButton(index)->icon().isNull()) << index;
+        // Every title whole in the window's width.
+        EXPECT_TRUE(view.tabButton(index)->isVisible()) << index;
+        EXPECT_TRUE(view.rect().contains(view.tabButton(index)->geometry().translated(
+            view.tabButton(index)->parentWidget()->pos())))
+            << index;
+        EXPECT_GE(view.tabButton(index)->width(), view.tabButton(index)->sizeHint().width()) << index;
     }
+    EXPECT_TRUE(view.tabButton(0)->isChecked());
     EXPECT_EQ(titles, (QStringList{"Editor", "Appearance", "Schemas", "Transforms", "Advanced", "Sandbox"}));
-    EXPECT_TRUE(qobject_cast<App::EditorSettingsTab*>(view.tabs()->currentWidget()));
+    EXPECT_TRUE(qobject_cast<App::EditorSettingsTab*>(view.currentTab()));
 
     // The key again, from the document window: the same window, no second one.
     showTab<App::AdvancedSettingsTab>(view, "Advanced");
     App::SettingsView& again = openSettings(app);
     EXPECT_EQ(&again, &view);
-    EXPECT_TRUE(qobject_cast<App::AdvancedSettingsTab*>(view.tabs()->currentWidget()));
+    EXPECT_TRUE(qobject_cast<App::AdvancedSettingsTab*>(view.currentTab()));
     int windows = 0;
     for (QWidget* window : QApplication::topLevelWidgets()) windows += qobject_cast<App::SettingsView*>(window) != nullptr;
     EXPECT_EQ(windows, 1);
@@ -67,7 +74,7 @@ TEST(SettingsWindow, CtrlCommaOpensOneWindowOnTheEditorTabWithTheSixTabsInOrder)
     item->trigger();
     AppHarness::settle();
     EXPECT_TRUE(view.isVisible());
-    EXPECT_TRUE(qobject_cast<App::EditorSettingsTab*>(view.tabs()->currentWidget()));
+    EXPECT_TRUE(qobject_cast<App::EditorSettingsTab*>(view.currentTab()));
 }
 
 TEST(SettingsWindow, TheAdvancedTabSetsTheConsoleTheComposerDepthAndTheLargeFileThreshold) {
