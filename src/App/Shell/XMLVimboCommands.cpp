@@ -1,5 +1,6 @@
 #include "App/Shell/XMLVimboCommands.h"
 
+#include "App/Settings/SettingsView.h"
 #include "App/Shell/DocumentController.h"
 #include "App/State/AppState.h"
 #include "App/Window/DocumentTab.h"
@@ -54,6 +55,8 @@ const auto declarationTable = std::to_array<Commands::Declaration>({
      [](Commands& c) { c.revertToLastSaved(); }},
     {Command::closeTab, "closeTab", "Close Tab", "Ctrl+W", CommandRule::activeTab, nullptr,
      [](Commands& c) { c.sendToKeyWindow(Commands::WindowAction::close); }},
+    {Command::settings, "showSettings", "Settings\u2026", "Ctrl+,", CommandRule::always, nullptr,
+     [](Commands& c) { SettingsView::present(c.appState()); }},
     {Command::quit, "quit", "Quit", "Ctrl+Q", CommandRule::always, nullptr, [](Commands& c) { emit c.quitRequested(); }},
     // Edit: the standard editing commands are the focused view's own.
     {Command::undo, "undo", "Undo", "Ctrl+Z", CommandRule::always, "undo()", nullptr},
@@ -144,7 +147,7 @@ const std::vector<MenuLayout>& menuLayout() {
          {item(Command::newDocument), item(Command::openDocument), {MenuItem::Kind::recentDocuments}, separator,
           item(Command::save), item(Command::saveAs), separator, item(Command::saveAsTemplate),
           item(Command::manageTemplates), separator, {MenuItem::Kind::revertTo}, separator, item(Command::closeTab),
-          separator, item(Command::quit)}},
+          separator, item(Command::settings), item(Command::quit)}},
         {"Edit",
          {item(Command::undo), item(Command::redo), separator, item(Command::cut), item(Command::copy),
           item(Command::paste), item(Command::selectAll), separator, item(Command::find),

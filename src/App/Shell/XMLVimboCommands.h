@@ -33,7 +33,7 @@ class XMLVimboWindow;
 // Every command of the menu bar.
 enum class Command : std::uint8_t {
     // File
-    newDocument, openDocument, save, saveAs, saveAsTemplate, manageTemplates, revertToLastSaved, closeTab, quit,
+    newDocument, openDocument, save, saveAs, saveAsTemplate, manageTemplates, revertToLastSaved, closeTab, settings, quit,
     // Edit
     undo, redo, cut, copy, paste, selectAll,
     find, findAndReplace, findNext, findPrevious, useSelectionForFind,

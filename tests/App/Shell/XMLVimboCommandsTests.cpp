@@ -122,7 +122,7 @@ TEST(XMLVimboCommandsTests, TheMenusHoldTheirItemsInOrderWithTheDesktopsKeys) {
     EXPECT_EQ(titles(*menu(app, "File")),
               (QStringList{"New...", "Open...", "Open Recent", "-", "Save", "Save As...", "-",
                            u"Save as Template\u2026"_qs, u"Manage Templates\u2026"_qs, "-", "Revert To", "-",
-                           "Close Tab", "-", "Quit"}));
+                           "Close Tab", "-", u"Settings\u2026"_qs, "Quit"}));
     EXPECT_EQ(titles(*menu(app, "Edit")),
               (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "-", u"Find\u2026"_qs,
                            u"Find and Replace\u2026"_qs, "Find Next", "Find Previous", "Use Selection for Find"}));
@@ -145,7 +145,7 @@ TEST(XMLVimboCommandsTests, TheMenusHoldTheirItemsInOrderWithTheDesktopsKeys) {
         {Command::saveProject, "Ctrl+Alt+S"}, {Command::findAndReplace, "Ctrl+Alt+F"},
         {Command::saveAs, "Ctrl+Shift+S"},    {Command::toggleNavigator, "Ctrl+0"},
         {Command::nextTab, "Ctrl+Tab"},       {Command::previousTab, "Ctrl+Shift+Tab"},
-        {Command::formatDocument, "Ctrl+Shift+F"},
+        {Command::formatDocument, "Ctrl+Shift+F"}, {Command::settings, "Ctrl+,"},
     };
     for (const auto& [command, text] : keys)
         EXPECT_EQ(commands(app).action(command)->shortcut().toString(QKeySequence::NativeText), QString::fromLatin1(text));
