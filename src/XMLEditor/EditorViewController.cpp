@@ -37,6 +37,11 @@ EditorContainerView* EditorViewController::view() {
     return container_;
 }
 
+void EditorViewController::setUndoStack(QUndoStack* stack) {
+    undoStack_ = stack;
+    if (textView_) textView_->setUndoStack(stack);
+}
+
 void EditorViewController::loadView() {
     const auto& configuration = state_->configuration();
     container_ = new EditorContainerView();
@@ -47,6 +52,7 @@ void EditorViewController::loadView() {
     container_->setContent(findBar);
     container_->setContent(textView_);
     configureTextView();
+    textView_->setUndoStack(undoStack_);
     if (!configuration.isLargeDocument) {
         isUpdating_ = true;
         pushText(state_->text());

@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUndoStack>
 #include <QTimer>
 
 #include <filesystem>
@@ -73,6 +74,10 @@ public:
     void syncTextToState();
     // The view's text as the state receives it: without a placeholder session's tokens.
     QString textForState() const;
+    // The document's undo history, shared with whatever else edits the document; the
+    // view records its changes there from the time it is loaded (see
+    // XMLTextView::setUndoStack). Not owned.
+    void setUndoStack(QUndoStack* stack);
     // Moves the caret to a line (from 1) and an optional column (from 1) and shows it.
     void goToLine(qint64 line, std::optional<qint64> column = std::nullopt);
 
@@ -203,6 +208,7 @@ private:
     CoalescedAction pendingChanges_{this, [this] { applyPendingChanges(); }};
     CoalescedAction completion_{this, [this] { performCompletion(); }};
     CoalescedAction annotationReload_{this, [this] { performAnnotationReload(); }};
+    QPointer<QUndoStack> undoStack_;
 };
 
 } // namespace XMLEditor

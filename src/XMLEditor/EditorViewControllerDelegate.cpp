@@ -209,12 +209,12 @@ void EditorViewController::insertCompletion(const XMLCompletionItem& completion)
     qsizetype placed = start + text.size();
     if (qsizetype quotes = text.indexOf(u"=\"\""); quotes >= 0) placed = start + quotes + 2;
     else if (qsizetype tags = text.indexOf(u"></"); text.startsWith(u'<') && tags >= 0) placed = start + tags + 1;
-    textView_->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+    textView_->beginUndoGroup();
     isUpdating_ = true;
     textView_->replaceRange(prefix, text);
     textView_->selectAndShow(TextRange{placed, 0});
     isUpdating_ = false;
-    textView_->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+    textView_->endUndoGroup();
     hasPendingText_ = true;
     pendingChanges_.schedule();
     displayRefresh_.schedule();

@@ -35,7 +35,7 @@ void EditorViewController::insertCompletionWithPlaceholders(const EditorCompleti
     QFont editorFont = textView_->font();
     editorFont.setPointSizeF(state_->configuration().fontSize);
     placeholderSession_ = std::make_unique<PlaceholderSession>(textView_, labels, editorFont);
-    textView_->SendScintilla(Base::SCI_BEGINUNDOACTION);
+    textView_->beginUndoGroup();
     isUpdating_ = true;
     for (std::size_t i = tokens.size(); i-- > 0;) {
         TextRange token{start + tokens[i].offset, 1};
@@ -62,7 +62,7 @@ void EditorViewController::finalizePlaceholders() {
         isUpdating_ = true;
         for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) textView_->replaceRange(TextRange{*it, 1}, QString());
         isUpdating_ = false;
-        textView_->SendScintilla(Base::SCI_ENDUNDOACTION);
+        textView_->endUndoGroup();
         TextRange all{0, textView_->utf16Length()};
         textView_->clearMark(PlaceholderSession::regionMark, all);
         textView_->clearMark(PlaceholderSession::tokenMark, all);

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -61,6 +62,9 @@ XMLTextView::XMLTextView(QWidget* parent) : QsciScintilla(parent) {
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(0);
     connect(&flushTimer_, &QTimer::timeout, this, &XMLTextView::flushChanges);
+    stepTimer_.setSingleShot(true);
+    stepTimer_.setInterval(0);
+    connect(&stepTimer_, &QTimer::timeout, this, &XMLTextView::closeUndoStep);
 }
 
 void XMLTextView::aboutToChange(int position, int type, int length) {
@@ -71,7 +75,7 @@ void XMLTextView::aboutToChange(int position, int type, int length) {
     TextChange& change = pending.change;
     change.position = position;
     change.line = lineOfByte(position);
-    change.isUndoOrRedo = type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO);
+    change.isUndoOrRedo = applyingHistory_ || (type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO));
     if (inserting) {
         change.insertedBytes = length; // its units and lines are counted once it is in
     } else {
@@ -81,6 +85,7 @@ void XMLTextView::aboutToChange(int position, int type, int length) {
         change.removedUnits = qsizetype(Platform::TextOffsets::utf16Count(removed));
         change.removedLines = int(std::count(removed.begin(), removed.end(), '\n'));
         pending.scalars = qsizetype(Platform::TextOffsets::scalarCount(removed));
+        if (isRecordingChanges()) pending.removedText = removed;
     }
     pendingChange_ = pending;
     flushTimer_.start(); // for changes made outside any event of the view
@@ -116,7 +121,86 @@ void XMLTextView::flushChanges() {
             p.scalar = std::size_t(std::ptrdiff_t(p.scalar) + sign * pending.scalars);
         }
     }
+    if (isRecordingChanges()) recordChange(pending);
     emit textDidChange(change);
+}
+
+void XMLTextView::recordChange(const PendingChange& pending) {
+    const TextChange& change = pending.change;
+    RecordedTextEdit edit{change.position, pending.removedText,
+                          change.insertedBytes > 0 ? std::string(bytes(change.position, change.insertedBytes)) : std::string()};
+    // Scintilla reports a replacement as a removal and an insertion at one place.
+    if (!openStep_.empty()) {
+        auto& last = openStep_.back();
+        if (edit.removed.empty() && last.position + int(last.inserted.size()) == edit.position) {
+            last.inserted += edit.inserted;
+            edit.inserted.clear();
+        }
+    }
+    if (!edit.removed.empty() || !edit.inserted.empty()) openStep_.push_back(std::move(edit));
+    if (undoGroupDepth_ == 0) stepTimer_.start();
+}
+
+void XMLTextView::setUndoStack(QUndoStack* stack) {
+    if (stack == undoStack_) return;
+    flushChanges();
+    openStep_.clear();
+    undoStack_ = stack;
+    // One history: Scintilla's own would undo behind the shared one's back.
+    SendScintilla(SCI_SETUNDOCOLLECTION, stack ? 0L : 1L);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+}
+
+void XMLTextView::beginUndoGroup() {
+    SendScintilla(SCI_BEGINUNDOACTION);
+    if (undoStack_ && undoGroupDepth_++ == 0) {
+        flushChanges();
+        closeUndoStep();
+    }
+}
+
+void XMLTextView::endUndoGroup() {
+    SendScintilla(SCI_ENDUNDOACTION);
+    if (!undoStack_ || undoGroupDepth_ == 0) return;
+    if (--undoGroupDepth_ == 0) {
+        flushChanges();
+        closeUndoStep();
+    }
+}
+
+void XMLTextView::closeUndoStep() {
+    stepTimer_.stop();
+    if (openStep_.empty() || !undoStack_) {
+        openStep_.clear();
+        return;
+    }
+    undoStack_->push(new TextUndoCommand(this, std::exchange(openStep_, {})));
+}
+
+bool XMLTextView::applyRecordedEdits(const std::vector<RecordedTextEdit>& edits, bool reverse) {
+    flushChanges();
+    QScopedValueRollback applying(applyingHistory_, true);
+    int caret = -1;
+    auto apply = [&](int position, const std::string& present, const std::string& wanted) {
+        if (position < 0 || position + int(present.size()) > byteLength() || bytes(position, int(present.size())) != present)
+            return false;
+        if (!present.empty()) SendScintilla(SCI_DELETERANGE, long(position), long(present.size()));
+        if (!wanted.empty()) SendScintilla(SCI_INSERTTEXT, long(position), wanted.c_str());
+        flushChanges();
+        caret = position + int(wanted.size());
+        return true;
+    };
+    bool applied = true;
+    if (reverse) {
+        for (auto it = edits.rbegin(); applied && it != edits.rend(); ++it) applied = apply(it->position, it->inserted, it->removed);
+    } else {
+        for (auto it = edits.begin(); applied && it != edits.end(); ++it) applied = apply(it->position, it->removed, it->inserted);
+    }
+    if (caret >= 0) {
+        SendScintilla(SCI_GOTOPOS, long(caret));
+        checkSelection();
+    }
+    return applied;
 }
 
 QVariant XMLTextView::inputMethodQuery(Qt::InputMethodQuery query) const {
@@ -218,22 +302,28 @@ QString XMLTextView::textContent() const {
 qsizetype XMLTextView::utf16Length() const { return utf16At(byteLength()); }
 
 void XMLTextView::setTextWithoutUndo(const QString& newText) {
+    flushChanges();
+    closeUndoStep();
+    ++recordingSuspended_;
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     setText(newText);
     flushChanges();
-    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    --recordingSuspended_;
+    if (!undoStack_) {
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+        SendScintilla(SCI_EMPTYUNDOBUFFER);
+    }
     anchors_.clear();
 }
 
 void XMLTextView::replaceRange(TextRange range, const QString& newText) {
     QByteArray utf8 = newText.toUtf8();
     int start = byteAt(range.location), end = byteAt(range.end());
-    SendScintilla(SCI_BEGINUNDOACTION);
+    beginUndoGroup();
     SendScintilla(SCI_SETTARGETRANGE, long(start), long(end));
     SendScintilla(SCI_REPLACETARGET, uintptr_t(utf8.size()), utf8.constData());
-    SendScintilla(SCI_ENDUNDOACTION);
     flushChanges();
+    endUndoGroup();
 }
 
 TextRange XMLTextView::selectedRange() const {
@@ -393,14 +483,26 @@ void XMLTextView::keyPressEvent(QKeyEvent* event) {
 
 void XMLTextView::undo() {
     if (willUndoOrRedo) willUndoOrRedo();
-    QsciScintilla::undo();
+    if (undoStack_) {
+        flushChanges();
+        closeUndoStep();
+        undoStack_->undo();
+    } else {
+        QsciScintilla::undo();
+    }
     flushChanges();
     checkSelection();
 }
 
 void XMLTextView::redo() {
     if (willUndoOrRedo) willUndoOrRedo();
-    QsciScintilla::redo();
+    if (undoStack_) {
+        flushChanges();
+        closeUndoStep();
+        undoStack_->redo();
+    } else {
+        QsciScintilla::redo();
+    }
     flushChanges();
     checkSelection();
 }

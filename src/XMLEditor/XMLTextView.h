@@ -2,6 +2,7 @@
 
 #include "XMLEditor/EditorTypes.h"
 #include "XMLEditor/FindBar.h"
+#include "XMLEditor/TextUndoCommand.h"
 #include "XMLEditor/XMLCompletionItem.h"
 
 #include "Platform/TextOffsets.h"
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <functional>
 #include <optional>
@@ -91,8 +93,10 @@ public:
     // The text, as the editor sees it.
     QString textContent() const;
     qsizetype utf16Length() const;
-    // Replaces everything without an undo step; the undo history is emptied, since its
-    // steps no longer fit the text.
+    // Replaces everything without an undo step. The view's own undo history is
+    // emptied, since its steps no longer fit the text; a shared history is left to its
+    // owner, who knows whether the text came from it (the composer's steps hold whole
+    // texts) or from elsewhere (then the owner clears it).
     void setTextWithoutUndo(const QString& text);
     // Replaces a UTF-16 range as one undoable edit.
     void replaceRange(TextRange range, const QString& text);
@@ -168,6 +172,22 @@ public:
     // so that they reach the window's shortcuts; every other binding stays.
     void releaseKeys(const QList<QKeySequence>& keys);
 
+    // The undo history the view records its changes in instead of its own: the
+    // document's, shared with everything else that edits it (the composer), so that one
+    // undo goes back over whichever change came last. Not owned; none gives the view an
+    // empty history of its own again.
+    void setUndoStack(QUndoStack* stack);
+    QUndoStack* undoStack() const { return undoStack_.data(); }
+    // Changes made between these calls form one undo step; the calls nest. Changes
+    // outside any group form one step per turn of the event loop.
+    void beginUndoGroup();
+    void endUndoGroup();
+    // Takes the changes recorded so far as one step of the shared history.
+    void closeUndoStep();
+    // Undoes (or redoes) recorded changes; nothing is changed when the text no longer
+    // holds what they left, since the history then does not fit the text.
+    bool applyRecordedEdits(const std::vector<RecordedTextEdit>& edits, bool reverse);
+
 public slots:
     void undo() override;
     void redo() override;
@@ -200,7 +220,10 @@ private:
     struct PendingChange {
         TextChange change;
         qsizetype scalars = 0;
+        std::string removedText; // kept only while changes are recorded
     };
+    bool isRecordingChanges() const { return undoStack_ && !applyingHistory_ && recordingSuspended_ == 0; }
+    void recordChange(const PendingChange& pending);
     void aboutToChange(int position, int type, int length);
     void checkSelection();
     void ensureAnchors() const;
@@ -216,6 +239,12 @@ private:
     QPointer<CompletionWindow> completionWindow_;
     quint64 completionRequest_ = 0;
     QPointer<FindBar> findBar_;
+    QPointer<QUndoStack> undoStack_;
+    std::vector<RecordedTextEdit> openStep_;
+    int undoGroupDepth_ = 0;
+    bool applyingHistory_ = false;
+    int recordingSuspended_ = 0;
+    QTimer stepTimer_;
 };
 
 } // namespace XMLEditor

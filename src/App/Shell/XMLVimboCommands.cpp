@@ -10,6 +10,7 @@
 #include "XSDComposer/State/ComposerExportPrompts.h"
 #include "XSDComposer/State/ComposerState.h"
 
+#include "XMLEditor/EditorViewController.h"
 #include "XMLEditor/FindBar.h"
 
 #include "DocumentEngine/FileType.h"
@@ -267,6 +268,22 @@ void XMLVimboCommands::perform(Command command) {
         QByteArray name(declared.viewSlot);
         name.truncate(name.indexOf('('));
         QMetaObject::invokeMethod(focused, name.constData());
+        return;
+    }
+    // Undo and redo that no focused view takes (the composer, a panel) go to the
+    // active document's history, through its editor when it has one, so that typing
+    // not yet recorded as a step is taken along.
+    if (command != Command::undo && command != Command::redo) return;
+    auto tab = appState_.activeTab();
+    if (!tab) return;
+    const bool undo = command == Command::undo;
+    if (auto* controller = tab->editorViewController(); controller && controller->isViewLoaded()) {
+        if (undo) controller->textView()->undo();
+        else controller->textView()->redo();
+    } else if (undo) {
+        tab->undoStack().undo();
+    } else {
+        tab->undoStack().redo();
     }
 }
 

@@ -23,6 +23,7 @@
 #include "XMLApiKit/DTDModel.h"
 #include "XMLApiKit/ResourceLoaderScope.h"
 #include "XMLApiKit/XMLSchema.h"
+#include "XMLApiKit/XSDValidationError.h"
 
 #include "XMLEditor/EditorConfiguration.h"
 
@@ -68,6 +69,10 @@ class Sandbox;
 class SecurityScopedBookmarks;
 class UserDefaults;
 } // namespace Platform
+
+namespace XSDComposer {
+class ComposerState;
+}
 
 namespace App {
 
@@ -532,6 +537,36 @@ public:
     // Enters the composer for the active tab, or leaves it when the tab shows it.
     void toggleComposer();
 
+    // ---- composer workflow --------------------------------------------------------
+    //
+    // A schema tab's composer is made the first time it opens and kept for the tab's
+    // life, with the source watcher that keeps it following the editor. Problems become
+    // the tab's findings; the console turns to them.
+
+    // Builds the tab's composer from its text; nothing when it has one.
+    void openComposer(const std::shared_ptr<DocumentTab>& tab);
+    // Selects in the composer the definition, and the node in it, at the editor's caret.
+    void syncComposerSelection(const std::shared_ptr<DocumentTab>& tab);
+    // Hands every change of the editor's text, but the composer's own, to the watcher.
+    void observeComposerSource(const std::shared_ptr<DocumentTab>& tab);
+    // Saves the tab's document where the user chooses, for a composer that needs a
+    // folder; the file, or nothing when cancelled or failed.
+    std::optional<Path> saveComposedSchema(const std::shared_ptr<DocumentTab>& tab);
+    // Opens another schema in its own tab, in the composer, at a definition ("kind:name")
+    // and optionally a node below it.
+    void openImportedSchema(const Path& url, const std::string& rootDefinitionID,
+                            const std::optional<std::string>& childQualifiedID);
+    // Reveals a definition and a node below it, or leaves them for the next load.
+    static void navigateComposer(XSDComposer::ComposerState& state, const std::string& rootDefinitionID,
+                                 const std::optional<std::string>& childQualifiedID);
+    void reportComposerError(const std::string& message, const std::shared_ptr<DocumentTab>& tab);
+    // One warning per text; none clears the tab's findings.
+    void publishComposerWarnings(const std::vector<std::string>& warnings, const std::shared_ptr<DocumentTab>& tab);
+    // The violations as findings with their lines, and the "Invalid XSD Document" alert.
+    void reportInvalidXSD(const std::vector<XMLApiKit::XSDValidationError>& errors,
+                          const std::shared_ptr<DocumentTab>& tab);
+    void reportMetaSchemaSkipped(const std::string& description, const std::shared_ptr<DocumentTab>& tab);
+
     // ---- project lifecycle --------------------------------------------------------
 
     // Whether to go on: true without unsaved project changes, after "Don't Save", and
@@ -639,6 +674,14 @@ private:
     // After findings were published: the active tab's console turns to them, and is
     // shown when the setting says so.
     void turnConsoleToDiagnostics();
+    // Reads referenced schemas for a composer through the resolution chain; none
+    // without a folder.
+    using SchemaFileAccessor = std::function<std::string(const std::string& url)>;
+    SchemaFileAccessor schemaFileAccessor(const std::optional<Path>& folder) const;
+    // Reads the tab's text into its composer, resolving imports first when it has some.
+    void loadComposer(const std::shared_ptr<DocumentTab>& tab);
+    void checkAgainstMetaSchema(const std::shared_ptr<DocumentTab>& tab);
+    void publishComposerFindings(std::vector<XMLEngine::Diagnostic> findings, const std::shared_ptr<DocumentTab>& tab);
     // Validation after the referenced schema was looked for; `publishedFinding` tells
     // whether that look published a finding of its own.
     void validateWithResolvedSchema(const std::shared_ptr<DocumentTab>& tab, bool publishedFinding,

@@ -136,8 +136,6 @@ void AppState::alertCannotOpenFile(const Path& url, std::string_view reason) {
 
 void AppState::rerunLastTransform() {}
 
-void AppState::toggleComposer() {}
-
 // ---- the XML declaration's encoding -----------------------------------------------
 
 namespace {

@@ -4,6 +4,7 @@
 #include "App/Workflows/CompletionCoordinator.h"
 
 #include "XSDComposer/State/ComposerState.h"
+#include "XSDComposer/State/SchemaSourceWatcher.h"
 
 #include "XMLEditor/EditorViewController.h"
 
@@ -33,6 +34,8 @@ DocumentTab::DocumentTab(std::shared_ptr<DocumentEngine::Document> document)
 DocumentTab::~DocumentTab() {
     editorState_->setOnDirtyChange({});
     editorState_->setOnTextChange({});
+    // The watcher refers to the composer state.
+    sourceWatcher_.reset();
 }
 
 void DocumentTab::noteEdit() {
@@ -48,6 +51,7 @@ void DocumentTab::setNSDocument(const std::shared_ptr<XMLVimboDocument>& documen
 void DocumentTab::setEditorViewController(std::unique_ptr<XMLEditor::EditorViewController> controller) {
     if (controller.get() == editorViewController_.get()) return;
     editorViewController_ = std::move(controller);
+    if (editorViewController_) editorViewController_->setUndoStack(&undoStack_);
     emit editorViewControllerChanged();
 }
 
@@ -63,11 +67,13 @@ void DocumentTab::setComposerState(std::unique_ptr<XSDComposer::ComposerState> s
     emit composerStateChanged();
 }
 
-void DocumentTab::syncEditorToDocument() {
-    if (isSyncing_) return;
-    setSyncing(true);
-    // A large document's editor keeps its text in the view until asked for it.
-    if (editorState_->configuration().isLargeDocument && editorViewController_) editorViewController_->syncTextToState();
+void DocumentTab::setSourceWatcher(std::unique_ptr<XSDComposer::SchemaSourceWatcher> watcher) {
+    if (watcher.get() == sourceWatcher_.get()) return;
+    sourceWatcher_ = std::move(watcher);
+    emit sourceWatcherChanged();
+}
+
+std::string DocumentTab::editorTextForDocument() const {
     std::string text = editorState_->text().toStdString();
     // A byte-order mark the file began with stays the document's: the editor never
     // holds one (Qt drops it from the UTF-8 it reads), and without it a UTF-8 file
@@ -75,7 +81,23 @@ void DocumentTab::syncEditorToDocument() {
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
     if (document_->text().starts_with(byteOrderMark) && !text.starts_with(byteOrderMark))
         text.insert(0, byteOrderMark);
+    return text;
+}
+
+void DocumentTab::syncEditorToDocument() {
+    if (isSyncing_) return;
+    setSyncing(true);
+    // A large document's editor keeps its text in the view until asked for it.
+    if (editorState_->configuration().isLargeDocument && editorViewController_) editorViewController_->syncTextToState();
+    std::string text = editorTextForDocument();
     if (text != document_->text()) document_->setText(std::move(text));
+    setSyncing(false);
+}
+
+void DocumentTab::applyComposedText(const std::string& text) {
+    setSyncing(true);
+    document_->setText(text);
+    editorState_->setText(QString::fromStdString(text));
     setSyncing(false);
 }
 
@@ -86,6 +108,7 @@ void DocumentTab::syncDocumentToEditor() {
     setSyncing(true);
     editorState_->setText(text);
     editorState_->markClean();
+    undoStack_.clear();
     setSyncing(false);
 }
 

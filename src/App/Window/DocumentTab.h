@@ -9,6 +9,7 @@
 #include "Platform/UUID.h"
 
 #include <QObject>
+#include <QUndoStack>
 
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@ class EditorViewController;
 }
 namespace XSDComposer {
 class ComposerState;
+class SchemaSourceWatcher;
 }
 
 namespace App {
@@ -64,6 +66,13 @@ public:
     // Made the first time the composer opens and kept for the tab's life.
     XSDComposer::ComposerState* composerState() const { return composerState_.get(); }
     void setComposerState(std::unique_ptr<XSDComposer::ComposerState> state);
+    // Made with the composer state, and kept with it.
+    XSDComposer::SchemaSourceWatcher* sourceWatcher() const { return sourceWatcher_.get(); }
+    void setSourceWatcher(std::unique_ptr<XSDComposer::SchemaSourceWatcher> watcher);
+
+    // The document's one undo history: the editor records its typing there and the
+    // composer its steps, so one undo goes back over whichever came last.
+    QUndoStack& undoStack() { return undoStack_; }
 
     ViewMode viewMode() const { return viewMode_; }
     void setViewMode(ViewMode mode) { assign(viewMode_, mode, &DocumentTab::viewModeChanged); }
@@ -86,14 +95,21 @@ public:
     // document's text. An equal text leaves the document untouched.
     void syncEditorToDocument();
     // Makes the editor show the document's text after code changed it; the editor is
-    // clean afterwards.
+    // clean afterwards, and the undo history, which no longer fits the text, is emptied.
     void syncDocumentToEditor();
+    // A text the composer made: the document and the editor take it, as the step on
+    // the undo history that the composer keeps. isSyncing is raised meanwhile.
+    void applyComposedText(const std::string& text);
+    // The editor's text as the document holds it: with the byte-order mark the
+    // document's text began with, which the editor never holds.
+    std::string editorTextForDocument() const;
 
 signals:
     void nsDocumentChanged();
     void editorViewControllerChanged();
     void completionCoordinatorChanged();
     void composerStateChanged();
+    void sourceWatcherChanged();
     void viewModeChanged();
     void isConsoleVisibleChanged();
     void consoleHeightChanged();
@@ -111,12 +127,15 @@ private:
     void noteEdit();
 
     Platform::UUID id_;
+    // First, so that it goes last: its steps refer to the editor and the composer.
+    QUndoStack undoStack_;
     std::shared_ptr<DocumentEngine::Document> document_;
     std::shared_ptr<XMLEditor::EditorState> editorState_;
     std::weak_ptr<XMLVimboDocument> nsDocument_;
     std::unique_ptr<XMLEditor::EditorViewController> editorViewController_;
     std::shared_ptr<CompletionCoordinator> completionCoordinator_;
     std::unique_ptr<XSDComposer::ComposerState> composerState_;
+    std::unique_ptr<XSDComposer::SchemaSourceWatcher> sourceWatcher_;
     ViewMode viewMode_ = ViewMode::source;
     bool isConsoleVisible_ = false;
     double consoleHeight_ = 180;

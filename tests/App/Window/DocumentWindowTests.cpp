@@ -336,3 +336,42 @@ TEST(DocumentWindowTests, TheNewProjectSheetCreatesThePendingProjectAfterItClose
     EXPECT_TRUE(AppHarness::waitFor([&] { return !app.prompts->folderPanels.empty(); }));
     EXPECT_EQ(app.prompts->folderPanels.front().prompt, QStringLiteral("Create Project Here"));
 }
+
+// A person switching a schema between source and composer with the key, editing in
+// both, and going back with one Ctrl+Z at a time whichever view has the keyboard.
+TEST(DocumentWindowTests, TheComposerKeySwitchesAndOneUndoGoesBackOverBothViewsEdits) {
+    AppHarness app;
+    const std::string start = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+                              "  <xs:element name=\"a\" type=\"xs:string\"/>\n"
+                              "</xs:schema>\n";
+    app.launch({app.write("a.xsd", start)});
+    auto tab = app.state().activeTab();
+    auto* modes = app.find<QStackedWidget>(QStringLiteral("modePane"));
+
+    app.focusEditor();
+    app.editor()->selectAndShow({app.editor()->utf16Length(), 0});
+    app.type(QStringLiteral("<!-- typed -->"));
+    const QString typed = app.editorText();
+
+    app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->composerState() && !tab->composerState()->editBlockedReason(); }));
+    EXPECT_EQ(modes->currentWidget()->objectName(), QStringLiteral("composerView"));
+    tab->composerState()->addGlobalDefinition({XSDComposer::SchemaNodeKind::element, "item"});
+    AppHarness::settle();
+    ASSERT_TRUE(app.editorText().contains(u"<xs:element name=\"item\" type=\"xs:string\"/>"));
+    AppHarness::picture(app.window(), "composer-switch.png");
+
+    // In the composer: its step goes back, then the typing.
+    modes->currentWidget()->setFocus();
+    app.press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(AppHarness::waitFor([&] { return app.editorText() == typed; }));
+    app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(modes->currentWidget()->objectName(), QStringLiteral("sourceStack"));
+    app.focusEditor();
+    app.press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(app.editorText(), QString::fromStdString(start));
+    app.press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    app.press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(AppHarness::waitFor([&] { return app.editorText().contains(u"name=\"item\""); }));
+    EXPECT_TRUE(app.editorText().contains(u"<!-- typed -->"));
+}

@@ -207,16 +207,14 @@ TEST(ViewModeToolbarCoordinatorTests, LeavingTheComposerGoesThroughItsToggle) {
     app.launch({app.write("s.xsd", schemaText)});
     auto& coordinator = toolbar(app);
     auto tab = app.state().activeTab();
-    // The composer is entered and left by the composer's own toggle, which decides
-    // the mode; until it does more, the tab stays where it is and the control shows it.
+    // The composer is entered and left by the composer's own toggle, which builds it
+    // and decides the mode; the control shows where the tab is.
     choose(app, 1);
-    EXPECT_EQ(tab->viewMode(), ViewMode::source);
-    EXPECT_EQ(coordinator.selectedIndex(), 0);
+    EXPECT_EQ(tab->viewMode(), ViewMode::composer);
+    EXPECT_NE(tab->composerState(), nullptr);
+    EXPECT_EQ(coordinator.selectedIndex(), 1);
     // In the composer, the preview segment leaves it through the toggle rather than
     // jumping to the preview.
-    tab->setComposerState(std::make_unique<XSDComposer::ComposerState>());
-    tab->setViewMode(ViewMode::composer);
-    EXPECT_EQ(coordinator.selectedIndex(), 1);
     app.state().setPreviewContent(App::PreviewContent{"<p/>", std::nullopt});
     choose(app, 2);
     EXPECT_NE(tab->viewMode(), ViewMode::html);
