@@ -30,7 +30,6 @@ public:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setWindowModality(Qt::WindowModal);
-        dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Select an XSD schema file"));
         dialog.setWindowTitle(QStringLiteral("Select an XSD schema file"));
         dialog.setNameFilters({QStringLiteral("XML Schema (*.xsd)"), QStringLiteral("XML (*.xml)"),
                                QStringLiteral("All Files (*)")});
