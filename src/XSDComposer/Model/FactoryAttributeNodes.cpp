@@ -84,6 +84,7 @@ SchemaNodeRef SchemaNodeViewModelFactory::makeAttributeGroupReferenceNode(const 
                                                                           const Ancestors& ancestors) {
     const std::string& ref = reference.ref;
     auto node = makeReferenceNode(SchemaNodeKind::attributeGroup, ref, ancestors);
+    node->setReferenceElement(indexedElement(ancestors, reference.sourceRange));
     // A prefixed and an unprefixed reference to one group share the key.
     std::string key = "attributeGroup:" + std::string(SchemaEngine::localPart(ref));
     if (cutsCycle(*node, key, ancestors)) return node;

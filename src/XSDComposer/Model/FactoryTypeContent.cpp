@@ -193,12 +193,16 @@ SchemaNodeRef SchemaNodeViewModelFactory::makeCompositorNode(SchemaNodeKind kind
                                                              const Ancestors& ancestors) {
     auto node = makeNode(kind, std::string(kind.rawValue()), ancestors);
     // The model keeps no source range for a compositor: its element is the one around
-    // the first of its element particles that stands in the XML tree.
+    // the first of its particles with a range (an element, a group reference or a
+    // wildcard) that stands in the XML tree.
     if (!ancestors.isForeign()) {
         for (const auto& particle : particles) {
-            const XSDElement* element = particle.asElement();
-            if (!element || !indexedElement(element->sourceRange)) continue;
-            if (auto compositor = compositorElementAround(kind.rawValue(), element->sourceRange->openingTagStart.offset)) {
+            std::optional<SourceRange> range;
+            if (const XSDElement* element = particle.asElement()) range = element->sourceRange;
+            if (const XSDGroupReference* group = particle.asGroup()) range = group->sourceRange;
+            if (const XSDAnyElement* any = particle.asAny()) range = any->sourceRange;
+            if (!indexedElement(range)) continue;
+            if (auto compositor = compositorElementAround(kind.rawValue(), range->openingTagStart.offset)) {
                 node->setCompositorElement(std::move(compositor));
                 break;
             }
@@ -246,6 +250,7 @@ SchemaNodeRef SchemaNodeViewModelFactory::makeGroupReferenceNode(const XSDGroupR
     const std::string& ref = reference.ref;
     auto node = makeReferenceNode(SchemaNodeKind::group, ref, ancestors,
                                   occurrenceText(reference.minOccurs, reference.maxOccurs));
+    node->setReferenceElement(indexedElement(ancestors, reference.sourceRange));
     std::string key = "group:" + ref;
     if (cutsCycle(*node, key, ancestors)) return node;
     auto found = resolver_->group(ref);

@@ -181,6 +181,9 @@ void SchemaNodeViewModel::setCompositorElement(XMLElementRef element) {
 void SchemaNodeViewModel::setWildcardElement(XMLElementRef element) {
     assignElement(wildcardElement_, std::move(element), &SchemaNodeViewModel::wildcardElementChanged);
 }
+void SchemaNodeViewModel::setReferenceElement(XMLElementRef element) {
+    assignElement(referenceElement_, std::move(element), &SchemaNodeViewModel::referenceElementChanged);
+}
 
 // ---- Derived ----
 
@@ -255,6 +258,7 @@ std::optional<std::int64_t> SchemaNodeViewModel::sourceLine() const {
     take(wrapperAttribute_);
     take(wrapperGroup_);
     take(wrapperAttributeGroup_);
+    if (!element) element = referenceElement_.get();
     if (!element) return std::nullopt;
     return element->range().openingTagStart.line;
 }

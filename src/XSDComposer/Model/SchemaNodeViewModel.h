@@ -166,6 +166,12 @@ public:
     // The XML element of an any or anyAttribute node; null when absent.
     const XMLApiKit::XMLElementRef& wildcardElement() const { return wildcardElement_; }
     void setWildcardElement(XMLApiKit::XMLElementRef element);
+    // The referencing element itself (group ref or attributeGroup ref) of a group or
+    // attribute-group reference; null when absent. The wrappers of such a node lead to
+    // the definition it shows; edits of the reference go through this element, so
+    // that they touch this reference and no other of the same name.
+    const XMLApiKit::XMLElementRef& referenceElement() const { return referenceElement_; }
+    void setReferenceElement(XMLApiKit::XMLElementRef element);
 
     // ---- Derived ----
 
@@ -237,6 +243,7 @@ signals:
     void wrapperAttributeGroupChanged();
     void compositorElementChanged();
     void wildcardElementChanged();
+    void referenceElementChanged();
 
 private:
     using Signal = void (SchemaNodeViewModel::*)();
@@ -282,6 +289,7 @@ private:
     std::optional<XMLApiKit::XSDAttributeGroupNode> wrapperAttributeGroup_;
     XMLApiKit::XMLElementRef compositorElement_;
     XMLApiKit::XMLElementRef wildcardElement_;
+    XMLApiKit::XMLElementRef referenceElement_;
     std::shared_ptr<const DeferredChildren> deferredChildren_;
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "XSDComposer/Canvas/ChildKind.h"
 #include "XSDComposer/Model/SchemaNodeViewModel.h"
 #include "XSDComposer/State/ComposerExportPrompts.h"
+#include "XSDComposer/State/ComposerImportPrompts.h"
 #include "XSDComposer/State/ExportDrawing.h"
 #include "XSDComposer/State/NewDefinitionConfig.h"
 
@@ -333,20 +335,209 @@ public:
     // The local names that typeDefinitionTarget never resolves.
     static const std::set<std::string, std::less<>>& builtInTypeNames();
 
-    // ---- Adding children ----
+    // ---- Finding nodes and elements again ----
 
     // A node's positions among its parent's children, from the top-most ancestor
     // down; followed from the active root after a rebuild.
     static std::vector<std::size_t> indexPath(const SchemaNodeViewModel& node);
     SchemaNodeRef node(const std::vector<std::size_t>& path) const;
     // The XML element of a sequence, choice or all node whose element is not linked:
-    // by its position under its parent compositor, else in its container (made there
-    // when missing).
+    // by its position under its parent compositor, else in the content of the
+    // definition that holds it. Null when it cannot be told which element it is;
+    // nothing is made.
     XMLApiKit::XMLElementRef resolveCompositorElement(SchemaNodeViewModel& node);
-    // Adds a local element "newElement" where the node's content takes it, as the
-    // step "Add Element", then selects it and asks for its inline rename.
+    // The XML element a node was built from: a declaration, definition, compositor or
+    // wildcard, or the referencing element of a reference (for an element or
+    // attribute reference its wrapper's element). Null when the node stands for
+    // nothing in the edited text (a placeholder, a node of an imported schema).
+    XMLApiKit::XMLElementRef ownElement(const SchemaNodeViewModel& node);
+
+    // ---- Adding children ----
+
+    // Adds a child of the kind under the node as one step "Add " + the kind's display
+    // name; a new element or attribute is then selected and its inline rename asked
+    // for. A group or attribute-group reference starts as a placeholder only in the
+    // node tree, for the user to pick its target. What the schema cannot take there
+    // is refused, the text unchanged, and editRefused says why.
+    void addChild(ChildKind kind, const SchemaNodeRef& node);
+    // Adds a local element "newElement" to a compositor node, as the step "Add Element".
     void addElementChild(const SchemaNodeRef& node);
+    void addReferencePlaceholder(ChildKind kind, const SchemaNodeRef& node);
+    // Writes the new XML element of an attribute, compositor or wildcard under the
+    // node into the tree (not committed); false, with editRefused, when it has no
+    // valid place there, the tree left as it was.
+    bool insertChildElement(ChildKind kind, const SchemaNodeRef& node, std::string_view prefix);
+    // The element that takes the node's attribute uses: an attribute group, or the
+    // content holder of a complex type or of an element's inline complex type. An
+    // element without a type of its own gets an empty inline type made here (written
+    // into the tree, not committed); an element reference, a typed element and an
+    // element with an inline simple type get none.
+    XMLApiKit::XMLElementRef attributeContainer(const SchemaNodeViewModel& node);
     void beginInlineRenameOfNewChild(std::string_view name, SchemaNodeKind kind, const std::vector<std::size_t>& path);
+    void dismissActionOverlay() { setActionOverlayNode(nullptr); }
+
+    // ---- Converting to global definitions ----
+
+    // A named local element or attribute declaration becomes a global declaration of
+    // its name (type and content moved) and a reference to it, as the step "Convert
+    // to Global". Refused when a global of that kind and name exists.
+    void convertToGlobal(const SchemaNodeRef& node);
+    void convertElementToGlobal(const SchemaNodeRef& node);
+    void convertAttributeToGlobal(const SchemaNodeRef& node);
+
+    // ---- Renaming ----
+
+    // Writes the name of the node's declaration or definition as the step "Rename"
+    // and keeps the active root and the selection on it. A compositor or wildcard
+    // changes its shown name only; a reference, a name that is no XML name and a
+    // global name taken by another definition of its symbol space are refused.
+    void renameNode(const SchemaNodeRef& node, std::string_view name);
+    // The XML element whose name attribute holds the node's name; none for
+    // compositors, wildcards and references.
+    XMLApiKit::XMLElementRef nameCarrierElement(const SchemaNodeViewModel& node) const;
+
+    // ---- Name and type candidates ----
+
+    // Qualified names the pickers offer, sorted without regard to case.
+    std::vector<std::string> elementReferenceNames() const;
+    std::vector<std::string> attributeReferenceNames() const;
+    std::vector<std::string> groupReferenceNames() const;
+    std::vector<std::string> attributeGroupReferenceNames() const;
+    // The 44 built-in types with the XML Schema prefix, and the named types.
+    std::vector<std::string> typeNameCandidates() const;
+    // The local names of the built-in types the type picker offers, in table order.
+    static const std::vector<std::string_view>& builtInTypeCandidates();
+
+    // ---- Property changes ----
+
+    // Each one step named as the inspectors show it ("Change Min Occurs" …); values
+    // are trimmed, and an empty value or the one XML Schema implies removes the
+    // attribute. What XML Schema does not allow there (a default on an element
+    // reference, a minOccurs on a global, an unbounded maximum in an all group) is
+    // refused with editRefused.
+    void changeOccurrence(const SchemaNodeRef& node, std::optional<std::string> minOccurs,
+                          std::optional<std::string> maxOccurs);
+    void changeMinOccurs(const SchemaNodeRef& node, std::optional<std::string> value);
+    void changeMaxOccurs(const SchemaNodeRef& node, std::optional<std::string> value);
+    void changeNamespace(const SchemaNodeRef& node, std::optional<std::string> value);
+    void changeProcessContents(const SchemaNodeRef& node, std::optional<std::string> value);
+    void changeAttributeUse(const SchemaNodeRef& node, std::optional<std::string> value);
+    void changeDefaultValue(const SchemaNodeRef& node, std::optional<std::string> value);
+    void changeFixedValue(const SchemaNodeRef& node, std::optional<std::string> value);
+    void changeMixed(const SchemaNodeRef& node, bool value);
+    void changeAbstract(const SchemaNodeRef& node, bool value);
+    void changeNillable(const SchemaNodeRef& node, bool value);
+    void changeFinal(const SchemaNodeRef& node, std::optional<std::string> value);
+    void changeBlock(const SchemaNodeRef& node, std::optional<std::string> value);
+    void changeElementType(const SchemaNodeRef& node, std::string_view type);
+    void changeAttributeType(const SchemaNodeRef& node, std::string_view type);
+    void renameComplexType(const SchemaNodeRef& node, std::string_view name);
+    void renameSimpleType(const SchemaNodeRef& node, std::string_view name);
+    void renameAttribute(const SchemaNodeRef& node, std::string_view name);
+    // Sets the text of the component's first documentation element; other
+    // documentation and application information stay.
+    void changeDocumentation(const SchemaNodeRef& node, std::optional<std::string> text);
+
+    // ---- Simple type edits ----
+
+    // Replaces the derivation with a new one of the variant over the default type
+    // (xs:string); choosing the variant the type has changes nothing.
+    void changeSimpleTypeVariant(const SchemaNodeRef& node, SimpleTypeVariant variant);
+    void changeMemberTypes(const SchemaNodeRef& node, const std::vector<std::string>& memberTypes);
+    void changeItemType(const SchemaNodeRef& node, std::string_view itemType);
+    void changeRestrictionBase(const SchemaNodeRef& node, std::string_view base);
+    // One of the ten facets the inspector shows; "pattern" changes the first pattern
+    // and keeps the others.
+    void changeFacet(const SchemaNodeRef& node, std::string_view name, std::optional<std::string> value);
+    void changeEnumerations(const SchemaNodeRef& node, const std::vector<std::string>& values);
+
+    // ---- Changing references ----
+
+    // Points the reference at another global definition, creating one of that name
+    // when none exists, in one step "Change Reference".
+    void changeElementReference(const SchemaNodeRef& node, std::string_view name);
+    void changeAttributeReference(const SchemaNodeRef& node, std::string_view name);
+    void changeGroupReference(const SchemaNodeRef& node, std::string_view name);
+    void changeAttributeGroupReference(const SchemaNodeRef& node, std::string_view name);
+    // The referencing element of a group or attribute-group reference node.
+    XMLApiKit::XMLElementRef groupReferenceElement(const SchemaNodeViewModel& node) const;
+    XMLApiKit::XMLElementRef attributeGroupReferenceElement(const SchemaNodeViewModel& node) const;
+
+    // ---- Converting between declarations and references ----
+
+    bool canConvertElementToReference(const SchemaNodeViewModel& node) const;
+    bool canConvertAttributeToReference(const SchemaNodeViewModel& node) const;
+    bool isElementReference(const SchemaNodeViewModel& node) const;
+    bool isAttributeReference(const SchemaNodeViewModel& node) const;
+    // Whether a global definition of the kind has the name's local part (here or in
+    // an imported schema).
+    bool hasGlobalElement(std::string_view name) const;
+    bool hasGlobalGroup(std::string_view name) const;
+    bool hasGlobalAttributeGroup(std::string_view name) const;
+    bool hasGlobalAttribute(std::string_view name) const;
+    using ExistenceTest = bool (ComposerState::*)(std::string_view) const;
+    // Adds the global definition a reference names when none exists; whether it did.
+    bool createReferencedDefinition(std::string_view name, SchemaNodeKind kind, ExistenceTest exists);
+    bool createReferencedElement(std::string_view name);
+    bool createReferencedGroup(std::string_view name);
+    bool createReferencedAttributeGroup(std::string_view name);
+    bool createReferencedAttribute(std::string_view name);
+    void convertElementToReference(const SchemaNodeRef& node, std::string_view name);
+    void convertElementToReferenceCore(const SchemaNodeRef& node, std::string_view name);
+    void convertAttributeToReference(const SchemaNodeRef& node, std::string_view name);
+    void convertAttributeToReferenceCore(const SchemaNodeRef& node, std::string_view name);
+    void convertReferenceToElement(const SchemaNodeRef& node);
+    void convertReferenceToAttribute(const SchemaNodeRef& node);
+
+    // ---- Removing nodes and definitions ----
+
+    // Takes the node's own XML element out of the schema, as the step "Remove " + the
+    // kind's display name. The node is taken by value: the caller may pass the
+    // selection itself, which the removal clears.
+    void removeNode(SchemaNodeRef node);
+    void removeGlobalDefinition(SchemaNodeRef node);
+    bool isGlobalDefinition(const SchemaNodeViewModel& node) const;
+    void clearTransientState(const SchemaNodeViewModel& node);
+
+    // ---- Reference placeholders and reordering ----
+
+    // Writes the placeholder's reference to the chosen definition ("Add Reference").
+    void addReference(const SchemaNodeRef& placeholder, std::string_view name);
+    void discardPlaceholder();
+    // Writes the parent's children in the new order ("Reorder"); a move the schema
+    // cannot hold is refused and the diagram keeps its order.
+    void reorderChildren(const SchemaNodeRef& parent, const std::vector<SchemaNodeRef>& children);
+
+    // ---- Schema attributes and target namespace ----
+
+    void changeSchemaAttribute(std::string_view name, std::optional<std::string> value);
+    // The same write and commit with no step of its own, for a caller's step.
+    void setSchemaAttributeImmediately(std::string_view name, std::optional<std::string> value);
+    void changeTargetNamespace(std::optional<std::string> targetNamespace);
+    std::vector<std::string> availableComplexTypeNames() const;
+
+    // ---- Imports and includes ----
+
+    void addImport(std::optional<std::string> namespaceName, std::optional<std::string> schemaLocation);
+    // Imports a schema file under a prefix made for its target namespace; the prefix,
+    // or none (also when the file cannot be read, and then nothing changes).
+    std::optional<std::string> addImportFromFile(const std::filesystem::path& file);
+    void removeImport(std::size_t index);
+    void changeImport(std::size_t index, std::string_view attribute, std::optional<std::string> value);
+    std::optional<std::string> replaceImportFile(std::size_t index, const std::filesystem::path& file);
+    void addInclude(std::string_view schemaLocation);
+    void addIncludeFromFile(const std::filesystem::path& file);
+    void removeInclude(std::size_t index);
+    void changeInclude(std::size_t index, std::string_view schemaLocation);
+    // The file's location relative to the document's folder ("xsd/a.xsd", "../b.xsd"),
+    // escaped where a URI needs it; its name alone without a folder.
+    std::string relativeSchemaLocation(const std::filesystem::path& file) const;
+    // Asks for a schema file, first for a save when the document has no folder yet.
+    std::optional<std::filesystem::path> chooseSchemaFile(ComposerImportPrompts& prompts);
+    bool requestSaveForRelativePaths(ComposerImportPrompts& prompts);
+    std::size_t insertionIndexForSchemaDirective() const;
+    std::string generatedNamespacePrefix(std::string_view namespaceName) const;
+    void removeNamespaceDeclaration(std::string_view namespaceName);
 
     // ---- Export ----
 
@@ -417,7 +608,102 @@ private:
     SchemaNodeRef scopeDefinition(const SchemaNodeViewModel& node) const;
     std::optional<ImportedSourceInfo> importedSource(const SchemaNodeViewModel& node) const;
     std::vector<XMLApiKit::XMLElementRef> restrictionContent(const std::string& baseName, const std::string& prefix) const;
-    void appendElementToContent(const SchemaNodeRef& node, const XMLApiKit::XSDElementNode& declaration);
+
+    // ---- Shared by the edit operations ----
+
+    // Says why an edit changed nothing (editRefused).
+    void refuse(std::string_view reason);
+    // A node's place, to find its successor after a rebuild: the top-level definition
+    // it hangs under (by key and its rank among definitions of that key) and its
+    // index path below it.
+    struct NodeLocation {
+        std::string rootKey;
+        std::size_t rootRank = 0;
+        std::vector<std::size_t> path;
+    };
+    NodeLocation locate(const SchemaNodeViewModel& node) const;
+    // The node at the location in the current tree, its children built on the way;
+    // null when the tree no longer has it.
+    SchemaNodeRef nodeAt(const NodeLocation& location);
+    // The schema element's descendant's position as element-child indices from the
+    // schema element (so white space does not count); none when it is not in the tree.
+    std::optional<std::vector<std::size_t>> elementPath(const XMLApiKit::XMLElement& element) const;
+    XMLApiKit::XMLElementRef elementAt(const std::vector<std::size_t>& path) const;
+    // The element's parent in the schema's tree; null for the schema element and for
+    // an element not in the tree.
+    XMLApiKit::XMLElementRef parentElement(const XMLApiKit::XMLElement& element) const;
+    bool isTopLevel(const XMLApiKit::XMLElement& element) const;
+    // Why the text cannot be written as a reference or type name (a QName whose prefix
+    // the schema declares); none when it can.
+    std::optional<std::string> qualifiedNameProblem(std::string_view name) const;
+    // The text that names a global definition of this schema from inside it: its
+    // name with the prefix of the target namespace; none when no prefix reaches it.
+    std::optional<std::string> referenceText(std::string_view localName) const;
+    // The local name when the qualified name names a definition of this schema's own
+    // target namespace; none for a name of another namespace.
+    std::optional<std::string> ownLocalName(std::string_view qualifiedName) const;
+    // The first global definition of the kind and local name.
+    SchemaNodeRef globalDefinition(SchemaNodeKind kind, std::string_view localName) const;
+
+    // Where an add under a node writes: the complex type whose content it changes,
+    // or the declaration that gets a new inline type for it, or why neither.
+    struct TypeTarget {
+        XMLApiKit::XMLElementRef element;
+        XMLApiKit::XMLElementRef untypedDeclaration;
+        std::string refusal;
+    };
+    TypeTarget typeTarget(const SchemaNodeViewModel& node) const;
+    // The attribute container the node would use, without making anything: the
+    // container, or the declaration that needs an inline type, or why neither.
+    TypeTarget attributeTarget(const SchemaNodeViewModel& node) const;
+    // Makes the inline type a target asks for and gives the element that takes the
+    // new child (the holder for a model group or attribute use).
+    XMLApiKit::XMLElementRef makeTarget(const TypeTarget& target);
+    // Why the particle kind cannot go into the node's content; none when it can.
+    std::optional<std::string> particleRefusal(const SchemaNodeViewModel& node, std::string_view localName);
+    // Puts a new particle (a compositor, wildcard or group reference) into the node's
+    // content; false, with editRefused, when it has no valid place there.
+    bool placeParticle(const SchemaNodeRef& node, XMLApiKit::XMLElementRef particle);
+    // How the node is named in a message: “name”, or its kind for a compositor.
+    static std::string describe(const SchemaNodeViewModel& node);
+    bool appendElementToContent(const SchemaNodeRef& node, const XMLApiKit::XSDElementNode& declaration);
+    void selectAddedChild(const NodeLocation& parent, SchemaNodeKind kind, std::string_view name, bool reference);
+    void convertDeclarationToGlobal(const SchemaNodeRef& node, SchemaNodeKind kind);
+
+    // Property changes: the occurrence target and the checked writes.
+    XMLApiKit::XMLElementRef occurrenceTarget(const SchemaNodeViewModel& node) const;
+    std::optional<std::string> occurrenceProblem(const XMLApiKit::XMLElement& target, const std::optional<std::string>& minOccurs,
+                                                 const std::optional<std::string>& maxOccurs) const;
+    void writeOccurrence(const SchemaNodeRef& node, std::string_view actionName, bool writesMin, bool writesMax,
+                         std::optional<std::string> minOccurs, std::optional<std::string> maxOccurs);
+    void changeWildcardAttribute(const SchemaNodeRef& node, std::string_view actionName, std::string_view attribute,
+                                 std::string_view impliedValue, std::optional<std::string> value);
+    void changeValueConstraint(const SchemaNodeRef& node, std::string_view actionName, std::string_view attribute,
+                               std::optional<std::string> value);
+    void changeElementDerivationControl(const SchemaNodeRef& node, std::string_view actionName, std::string_view attribute,
+                                        std::optional<std::string> value);
+    void changeDeclaredType(const SchemaNodeRef& node, const XMLApiKit::XMLElementRef& declaration, std::string_view type);
+    void renameThroughWrapper(const XMLApiKit::XMLElementRef& element, SchemaNodeKind kind, std::string_view name);
+    std::optional<std::string> globalNameProblem(const XMLApiKit::XMLElement& element, SchemaNodeKind kind,
+                                                 std::string_view name) const;
+    XMLApiKit::XMLElementRef simpleTypeElement(const SchemaNodeViewModel& node) const;
+
+    // References.
+    void changeReference(const SchemaNodeRef& node, std::string_view name, SchemaNodeKind kind,
+                         const XMLApiKit::XMLElementRef& referencing);
+    void convertToReference(const SchemaNodeRef& node, std::string_view name, SchemaNodeKind kind);
+    void convertReferenceToDeclaration(const SchemaNodeRef& node, SchemaNodeKind kind);
+    void applyDereference(XMLApiKit::XMLElement& declaration, std::string_view defaultName);
+    std::optional<std::string> removalProblem(const XMLApiKit::XMLElement& element, const XMLApiKit::XMLElement& parent) const;
+
+    // Imports: the directive writes.
+    void commitImports(std::string_view actionName, bool tellsHost, const std::function<bool()>& change);
+    void insertDirective(XMLApiKit::XMLElementRef directive);
+    struct ReadSchema {
+        std::optional<std::string> targetNamespace;
+        std::string problem;
+    };
+    ReadSchema readSchemaFile(const std::filesystem::path& file) const;
 
     std::optional<XMLApiKit::XMLSchema> schema_;
     std::shared_ptr<const SchemaEngine::TypeResolving> resolver_;

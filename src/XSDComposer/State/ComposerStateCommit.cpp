@@ -79,11 +79,6 @@ bool hasMixedContent(const XMLElement& element) {
                        [](const XMLNode& node) { return node.kind() == XMLNode::Kind::text && !isBlankText(node); });
 }
 
-std::string_view localPart(std::string_view name) {
-    auto colon = name.rfind(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
 } // namespace
 
 // ---- The undoable step ----
@@ -293,30 +288,47 @@ XMLElementRef ComposerState::domElement(const SchemaNodeViewModel& node) {
 }
 
 std::optional<ComposerState::DOMContainer> ComposerState::domContainer(const SchemaNodeViewModel& node) const {
+    // Compositors, attribute uses and wildcards live in the content of the nearest
+    // declaration, type or group above them. That one holds its own content, or shows
+    // the content of the definition it names; nothing further up holds that content,
+    // so the search stops there.
     const SchemaNodeViewModel* current = &node;
     SchemaNodeRef holder; // keeps the parent reached alive
-    while (current) {
-        if (current->kind().isCompositor()) {
-            holder = current->parent();
-            current = holder.get();
-            continue;
-        }
-        if (const auto& type = current->wrapperComplexType()) return DOMContainer(*type);
-        if (const auto& group = current->wrapperGroup()) return DOMContainer(*group);
-        if (const auto& element = current->wrapperElement())
-            if (auto inlineType = element->inlineComplexType()) return DOMContainer(*inlineType);
-        if (current->kind() == SchemaNodeKind::element && current->xsdElement() && current->xsdElement()->type) {
-            if (const auto* named = current->xsdElement()->type->asNamed()) {
-                const std::string_view local = localPart(*named);
-                auto global = std::find_if(globalDefinitions_.begin(), globalDefinitions_.end(), [&](const auto& def) {
-                    return def->kind() == SchemaNodeKind::complexType && def->name() == local;
-                });
-                if (global != globalDefinitions_.end() && (*global)->wrapperComplexType())
-                    return DOMContainer(*(*global)->wrapperComplexType());
-            }
-        }
+    while (current && current->kind() != SchemaNodeKind::element && current->kind() != SchemaNodeKind::complexType &&
+           current->kind() != SchemaNodeKind::group) {
         holder = current->parent();
         current = holder.get();
+    }
+    if (!current) return std::nullopt;
+    if (current->kind() == SchemaNodeKind::complexType) {
+        if (const auto& type = current->wrapperComplexType()) return DOMContainer(*type);
+        return std::nullopt;
+    }
+    if (current->kind() == SchemaNodeKind::group) {
+        if (!current->isReference()) {
+            if (const auto& group = current->wrapperGroup()) return DOMContainer(*group);
+            return std::nullopt;
+        }
+        auto local = current->referenceName() ? ownLocalName(*current->referenceName()) : std::nullopt;
+        auto definition = local ? globalDefinition(SchemaNodeKind::group, *local) : nullptr;
+        if (definition && definition->wrapperGroup()) return DOMContainer(*definition->wrapperGroup());
+        return std::nullopt;
+    }
+    if (current->isReference()) {
+        // A global element is never a reference itself, so this goes one level.
+        auto local = current->referenceName() ? ownLocalName(*current->referenceName()) : std::nullopt;
+        auto global = local ? globalDefinition(SchemaNodeKind::element, *local) : nullptr;
+        if (!global || global->isReference()) return std::nullopt;
+        return domContainer(*global);
+    }
+    if (const auto& element = current->wrapperElement())
+        if (auto inlineType = element->inlineComplexType()) return DOMContainer(*inlineType);
+    if (current->xsdElement() && current->xsdElement()->type) {
+        if (const auto* named = current->xsdElement()->type->asNamed()) {
+            auto local = ownLocalName(*named);
+            auto type = local ? globalDefinition(SchemaNodeKind::complexType, *local) : nullptr;
+            if (type && type->wrapperComplexType()) return DOMContainer(*type->wrapperComplexType());
+        }
     }
     return std::nullopt;
 }

@@ -56,14 +56,17 @@ TEST(TypeContentNodes, CompositorOccurrenceComesFromItsElement) {
         ASSERT_TRUE(sequence && sequence->compositorElement());
         EXPECT_EQ(sequence->occurrenceText(), row.text);
     }
-    // Without an element particle the compositor is not found, whatever its element says.
-    EditedSchema edited(schemaDocument(R"(
+    // A group reference or a wildcard leads to the compositor as well as an element does.
+    for (const char* particles : {R"(<xs:group ref="tns:H"/>)", "<xs:any/>"}) {
+        SCOPED_TRACE(particles);
+        EditedSchema edited(schemaDocument(std::string(R"(
 <xs:group name="H"><xs:sequence/></xs:group>
-<xs:group name="G"><xs:sequence minOccurs="0"><xs:group ref="tns:H"/><xs:any/></xs:sequence></xs:group>)"));
-    auto sequence = follow(edited.factory, global(edited.factory, "group:G"), {"sequence:sequence"});
-    ASSERT_TRUE(sequence);
-    EXPECT_FALSE(sequence->compositorElement());
-    EXPECT_EQ(sequence->occurrenceText(), std::nullopt);
+<xs:group name="G"><xs:sequence minOccurs="0">)") + particles + "</xs:sequence></xs:group>"));
+        auto sequence = follow(edited.factory, global(edited.factory, "group:G"), {"sequence:sequence"});
+        ASSERT_TRUE(sequence);
+        EXPECT_TRUE(sequence->compositorElement());
+        EXPECT_EQ(sequence->occurrenceText(), "0..1");
+    }
 }
 
 TEST(TypeContentNodes, AnExtensionBringsItsBaseFirst) {
