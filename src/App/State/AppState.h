@@ -11,6 +11,7 @@
 #include "ProjectEngine/ProjectURLResolver.h"
 
 #include "TransformEngine/TransformDiagnostic.h"
+#include "TransformEngine/TransformOutput.h"
 
 #include "SchemaEngine/CompletionEngine.h"
 #include "SchemaEngine/ResolvedSchemaSet.h"
@@ -32,6 +33,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -602,6 +604,38 @@ public:
     // Enters the composer for the active tab, or leaves it when the tab shows it.
     void toggleComposer();
 
+    // ---- transformation re-run and results ------------------------------------------
+    //
+    // The last transformation of the transformation sheet run again on the active
+    // document with the built-in processor, and the results of every transformation:
+    // findings to the console's Transform page, an HTML result to the preview, any
+    // other result to a new untitled document.
+
+    // With the stylesheet and parameters the sheet stored; without a stored stylesheet,
+    // or when its file is gone, the sheet opens instead. `completion` runs once the
+    // results are published (at once when nothing runs), unless the model is gone.
+    void rerunLastTransform(std::function<void()> completion);
+    // The stored parameters, name to value; none when any stored entry is no
+    // dictionary of texts. Entries without a name or value are passed over; a later
+    // entry of a name wins.
+    std::map<std::string, std::string> loadLastXSLTParameters() const;
+    // The findings of a transformation as the Transform page's list: first one finding
+    // per folder the sandbox refused a file of (naming its first such file and
+    // offering to grant the folder), then the transformation's own. Failed accesses
+    // that are no local files, lie under /etc/, inside a folder whose access runs, or
+    // that the sandbox lets the program read are no refusals. The active tab's console
+    // turns to the page, and shows when the setting says so.
+    void publishTransformDiagnostics(std::vector<TransformEngine::TransformDiagnostic> diagnostics,
+                                     const std::vector<std::string>& failedAccesses, const std::optional<Path>& xsltURL);
+    // A transformation that failed: with its own findings and failed accesses, those
+    // are published; any other error as one finding with its description.
+    void reportTransformError(std::exception_ptr error, const std::optional<Path>& xsltURL);
+    // A result as a new untitled document ("Untitled.html" for HTML, "Untitled.xml"
+    // otherwise) in a new tab with its window.
+    void openTransformOutput(std::string text, TransformEngine::TransformOutput::ContentType contentType);
+    // The failed accesses that are refusals, as above, by their paths.
+    std::vector<Path> refusedFiles(const std::vector<std::string>& failedAccesses) const;
+
     // ---- project lifecycle --------------------------------------------------------
 
     // Whether to go on: true without unsaved project changes, after "Don't Save", and
@@ -748,6 +782,9 @@ private:
     std::optional<std::string> grantTrustedFolder(const Path& folder);
     // The sheet requested for the assignment the context describes.
     void presentSchemaAssignment(SchemaAssignmentContext context);
+    // An untitled document made here (a template's, a transformation's result) in a
+    // new tab with its window.
+    std::shared_ptr<DocumentTab> openUntitledDocument(const std::shared_ptr<DocumentEngine::Document>& document);
 
     // Stores the changed copy of the project and marks the project changed.
     void changeProject(const std::function<void(ProjectEngine::Project&)>& change);
