@@ -16,6 +16,7 @@
 #include "SchemaEngine/SchemaImportResolver.h"
 
 #include "XMLApiKit/XMLDOMParser.h"
+#include "XMLApiKit/XMLDocumentSerializer.h"
 #include "XMLApiKit/XMLName.h"
 
 #include "DocumentEngine/Document.h"
@@ -37,24 +38,9 @@ constexpr std::string_view pairSeparator = "\n        ";
 
 bool isXMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// The value as the text of an attribute quoted with `quote`: nothing in it can end the
-// value or the tag. White space stays as it is (a schemaLocation list is laid out on
-// lines of its own).
-std::string escapedAttributeValue(std::string_view value, char quote) {
-    std::string escaped;
-    escaped.reserve(value.size());
-    for (char c : value) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += quote == '"' ? "&quot;" : "\""; break;
-        case '\'': escaped += quote == '\'' ? "&apos;" : "'"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
+// The value as attribute text: nothing in it can end the value or the tag, whichever
+// quote surrounds it, and it reads back as it was.
+std::string attributeText(std::string_view value) { return XMLApiKit::XMLDocumentSerializer::escaped(value, true); }
 
 // One attribute of a start tag, by byte offsets into the tag.
 struct TagAttribute {
@@ -98,19 +84,18 @@ std::optional<TagAttribute> tagAttribute(std::string_view name, std::string_view
     return std::nullopt;
 }
 
-// Replaces the attribute's value, keeping its place and its quotes, or adds it as a
-// line of its own before the tag's end.
-void setAttribute(std::string& tag, std::string_view name, std::string_view value) {
+// Replaces the attribute's value with `text` (attribute text, see attributeText),
+// keeping its place and its quotes, or adds it as a line of its own before the tag's
+// end.
+void setAttribute(std::string& tag, std::string_view name, std::string_view text) {
     if (auto existing = tagAttribute(name, tag)) {
-        char quote = tag[existing->valueStart - 1];
-        tag.replace(existing->valueStart, existing->valueEnd - existing->valueStart,
-                    escapedAttributeValue(value, quote));
+        tag.replace(existing->valueStart, existing->valueEnd - existing->valueStart, text);
         return;
     }
     std::string line(attributeIndent);
     line += name;
     line += "=\"";
-    line += escapedAttributeValue(value, '"');
+    line += text;
     line += '"';
     tag.insert(AppState::insertionPoint(tag), line);
 }
@@ -119,30 +104,22 @@ void declareInstanceNamespace(std::string& tag) {
     if (!tagAttribute("xmlns:xsi", tag)) setAttribute(tag, "xmlns:xsi", instanceNamespace);
 }
 
-// The index of the ">" that ends the tag starting at `start`; a ">" inside a quoted
-// value does not. npos when the tag does not end.
-std::size_t tagEnd(std::string_view text, std::size_t start) {
+// A location as the text of a schema location attribute.
+std::string locationText(std::string_view location) {
+    return attributeText(AppState::schemaLocationReference(location));
+}
+
+// The index of the ">" that ends the tag or DOCTYPE starting at `start`: a ">" inside
+// a quoted value or identifier does not, nor one in a DOCTYPE's internal subset, whose
+// declarations hold ">" of their own. npos when it does not end.
+std::size_t markupEnd(std::string_view text, std::size_t start) {
+    const bool doctype = text.substr(start).starts_with("<!DOCTYPE");
     for (std::size_t at = start + 1; at < text.size(); ++at) {
         char c = text[at];
         if (c == '>') return at;
         if (c == '"' || c == '\'') {
             at = text.find(c, at + 1);
-            if (at == std::string_view::npos) return at;
-        }
-    }
-    return std::string_view::npos;
-}
-
-// The index of the ">" that ends the DOCTYPE starting at `start`, past its quoted
-// identifiers and its internal subset (whose declarations hold ">" of their own);
-// npos when it does not end.
-std::size_t doctypeEnd(std::string_view text, std::size_t start) {
-    for (std::size_t at = start + 2; at < text.size(); ++at) {
-        char c = text[at];
-        if (c == '>') return at;
-        if (c == '"' || c == '\'') {
-            at = text.find(c, at + 1);
-        } else if (c == '[') {
+        } else if (c == '[' && doctype) {
             at = XMLApiKit::XMLDOMParser::internalSubsetEnd(text, at + 1);
         }
         if (at == std::string_view::npos) return at;
@@ -214,7 +191,7 @@ std::optional<AppState::TextRange> AppState::rootStartTagRange(std::string_view 
             if (end == std::string_view::npos) return std::nullopt;
             next = end + 3;
         } else if (rest.starts_with("!DOCTYPE")) {
-            std::size_t end = doctypeEnd(text, at);
+            std::size_t end = markupEnd(text, at);
             if (end == std::string_view::npos) return std::nullopt;
             next = end + 1;
         } else if (rest.starts_with('!')) {
@@ -222,7 +199,7 @@ std::optional<AppState::TextRange> AppState::rootStartTagRange(std::string_view 
             if (end == std::string_view::npos) return std::nullopt;
             next = end + 1;
         } else if (startsElementName(text, at + 1)) {
-            std::size_t end = tagEnd(text, at);
+            std::size_t end = markupEnd(text, at);
             if (end == std::string_view::npos) return std::nullopt;
             return TextRange{at, end + 1};
         }
@@ -260,7 +237,7 @@ std::string AppState::insertNoNamespaceSchemaLocation(std::string_view location,
     if (!range) return std::string(text);
     std::string tag(text.substr(range->begin, range->end - range->begin));
     declareInstanceNamespace(tag);
-    setAttribute(tag, "xsi:noNamespaceSchemaLocation", schemaLocationReference(location));
+    setAttribute(tag, "xsi:noNamespaceSchemaLocation", locationText(location));
     std::string result(text);
     result.replace(range->begin, range->end - range->begin, tag);
     return result;
@@ -288,15 +265,16 @@ void AppState::applySchemaAssignment(const SchemaAssignmentContext& context,
     if (!range) return;
     std::string tag = document.text().substr(range->begin, range->end - range->begin);
     for (const auto& entry : namespaceMappings)
-        setAttribute(tag, entry.prefix.empty() ? "xmlns" : "xmlns:" + entry.prefix, entry.namespaceURI);
+        setAttribute(tag, entry.prefix.empty() ? "xmlns" : "xmlns:" + entry.prefix, attributeText(entry.namespaceURI));
     declareInstanceNamespace(tag);
-    if (noNamespaceLocation) setAttribute(tag, "xsi:noNamespaceSchemaLocation", schemaLocationReference(*noNamespaceLocation));
+    if (noNamespaceLocation) setAttribute(tag, "xsi:noNamespaceSchemaLocation", locationText(*noNamespaceLocation));
     else removeAttribute("xsi:noNamespaceSchemaLocation", tag);
     if (!schemaLocations.empty()) {
         std::string pairs;
         for (const auto& pair : schemaLocations) {
             if (!pairs.empty()) pairs += pairSeparator;
-            pairs += pair.ns + " " + schemaLocationReference(pair.location);
+            // The separators stay white space as written; only the pairs are text.
+            pairs += attributeText(pair.ns) + " " + locationText(pair.location);
         }
         setAttribute(tag, "xsi:schemaLocation", pairs);
     }

@@ -4,6 +4,7 @@
 #include "App/State/AppState.h"
 
 #include "App/Window/DocumentTab.h"
+#include "App/Workflows/SandboxRefusals.h"
 
 #include "TransformEngine/BuiltInXSLTProcessor.h"
 #include "TransformEngine/TransformError.h"
@@ -132,22 +133,9 @@ std::map<std::string, std::string> AppState::loadLastXSLTParameters() const {
 }
 
 std::vector<AppState::Path> AppState::refusedFiles(const std::vector<std::string>& failedAccesses) const {
-    std::vector<Path> granted;
-    for (const auto& [id, folder] : bookmarkManager_->activeAccesses())
-        granted.push_back(Platform::standardizedPath(folder));
     std::vector<Path> refused;
-    for (const auto& url : failedAccesses) {
-        auto path = Platform::filePath(url);
-        if (!path || path->string().starts_with("/etc/")) continue;
-        Path standardized = Platform::standardizedPath(*path);
-        if (std::any_of(granted.begin(), granted.end(),
-                        [&](const Path& folder) { return Platform::folderContains(folder, standardized); }))
-            continue;
-        // A file the sandbox lets the program read failed for a reason of its own (it
-        // is missing, or no regular file), which no grant would mend.
-        if (sandbox_.canRead(standardized)) continue;
-        refused.push_back(*path);
-    }
+    for (const auto& url : sandboxRefusals(failedAccesses, *bookmarkManager_, sandbox_))
+        refused.push_back(*Platform::filePath(url));
     return refused;
 }
 
@@ -155,14 +143,9 @@ void AppState::publishTransformDiagnostics(std::vector<TransformDiagnostic> diag
                                            const std::vector<std::string>& failedAccesses,
                                            const std::optional<Path>& xsltURL) {
     std::vector<TransformDiagnostic> published;
-    std::vector<Path> folders;
-    for (const auto& file : refusedFiles(failedAccesses)) {
+    for (const auto& file : firstRefusedFilePerFolder(sandboxRefusals(failedAccesses, *bookmarkManager_, sandbox_))) {
         Path folder = file.parent_path();
-        if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
-        folders.push_back(folder);
-        auto finding = TransformDiagnostic::make(TransformDiagnostic::Severity::error,
-                                                 "Sandbox: cannot access \"" + Platform::lastPathComponent(file) +
-                                                     "\". Grant access to the containing folder.");
+        auto finding = TransformDiagnostic::make(TransformDiagnostic::Severity::error, sandboxRefusalMessage(file));
         finding.action = TransformEngine::TransformDiagnosticAction{
             "Grant Access\u2026", [state = QPointer<AppState>(this), folder] {
                 if (state) state->requestIncludeFolderAccess(folder);
