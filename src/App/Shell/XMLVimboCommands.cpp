@@ -13,9 +13,12 @@
 #include "XMLEditor/EditorViewController.h"
 #include "XMLEditor/FindBar.h"
 
+#include "XMLApiKit/XSDParser.h"
+
 #include "DocumentEngine/FileType.h"
 
 #include "Platform/MainQueue.h"
+#include "Platform/ReferencedFile.h"
 #include "Platform/Sandbox.h"
 
 #include <QAction>
@@ -528,6 +531,69 @@ void XMLVimboCommands::saveProjectAs() {
     }
 }
 
-void XMLVimboCommands::assignSchema() {}
+void XMLVimboCommands::assignSchema() {
+    auto tab = appState_.activeTab();
+    if (!tab) return;
+    tab->syncEditorToDocument();
+    const auto& document = *tab->document();
+    UserPrompts& prompts = appState_.prompts();
+
+    // The schema is named by its path relative to the document, so the document needs
+    // a place first.
+    if (!document.fileURL()) {
+        UserPrompts::Alert alert;
+        alert.style = UserPrompts::Alert::Style::warning;
+        alert.messageText = QStringLiteral("Save Document First");
+        alert.informativeText = QStringLiteral("The document must be saved before assigning a schema, so that a "
+                                               "relative path to the schema can be computed.");
+        alert.buttons = {QStringLiteral("Save As\u2026"), QStringLiteral("Cancel")};
+        if (prompts.runAlert(alert) != 0) return;
+        UserPrompts::SavePanel panel;
+        panel.prompt = QStringLiteral("Save");
+        panel.suggestedName = QString::fromStdString(document.displayName());
+        auto url = prompts.chooseSaveLocation(panel);
+        if (!url) return;
+        try {
+            appState_.saveActiveDocument(*url);
+        } catch (const std::exception& error) {
+            appState_.log(std::string("[XMLVimbo] Failed to save: ") + error.what());
+            return;
+        }
+        if (!document.fileURL()) return;
+    }
+
+    if (AppState::existingSchemaLocation(document.text())) {
+        UserPrompts::Alert alert;
+        alert.style = UserPrompts::Alert::Style::warning;
+        alert.messageText = QStringLiteral("Replace Existing Schema?");
+        alert.informativeText = QStringLiteral("This document already has a schema assigned. Replace it?");
+        alert.buttons = {QStringLiteral("Replace"), QStringLiteral("Cancel")};
+        if (prompts.runAlert(alert) != 0) return;
+    }
+
+    UserPrompts::OpenPanel panel;
+    panel.message = QStringLiteral("Select an XSD schema file");
+    panel.allowedExtensions = {"xml", "xsd"};
+    panel.allowsOtherFileTypes = true;
+    auto chosen = prompts.chooseFilesToOpen(panel);
+    if (chosen.empty()) return;
+    const std::filesystem::path& schemaURL = chosen.front();
+    // A file chosen in the panel may be read, as the user chose it.
+    appState_.sandbox().grantFile(schemaURL);
+
+    XMLApiKit::XMLSchema schema;
+    try {
+        schema = XMLApiKit::XSDParser::parseData(Platform::readReferencedFile(schemaURL));
+    } catch (const std::exception& error) {
+        appState_.log(std::string("[XMLVimbo] Failed to parse schema: ") + error.what());
+        UserPrompts::Alert alert;
+        alert.style = UserPrompts::Alert::Style::critical;
+        alert.messageText = QStringLiteral("Schema Error");
+        alert.informativeText = QStringLiteral("Failed to parse the selected schema: ") + QString::fromUtf8(error.what());
+        prompts.runAlert(alert);
+        return;
+    }
+    appState_.beginSchemaAssignment(schemaURL, std::move(schema), tab);
+}
 
 } // namespace App

@@ -158,8 +158,9 @@ public:
     void newProject();
     void saveProject();
     void saveProjectAs();
-    // Ties the active document to a schema file the user picks. Until the schema
-    // assignment exists, nothing happens.
+    // Ties the active document to a schema file the user picks: an unsaved document is
+    // saved first, an existing schema reference replaced only when the user agrees, and
+    // a file that is no schema reported in an alert.
     void assignSchema();
 
 signals:

@@ -11,6 +11,7 @@
 #include "ProjectEngine/ProjectURLResolver.h"
 
 #include "TransformEngine/TransformDiagnostic.h"
+#include "TransformEngine/TransformOutput.h"
 
 #include "SchemaEngine/CompletionEngine.h"
 #include "SchemaEngine/ResolvedSchemaSet.h"
@@ -33,6 +34,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -510,6 +512,76 @@ public:
     // order, an XML declaration.
     static XMLEngine::XMLFormatter::Options formatterOptions(const IndentStyle& indentStyle);
 
+    // ---- schema assignment ----------------------------------------------------------
+    //
+    // Ties a saved document to a schema file: the document's root start tag gains the
+    // schema instance attributes that name the schema by its path relative to the
+    // document, the schema becomes the document's assigned schema and the tab's schemas
+    // load again. Every value is written so that the tag stays well-formed: as
+    // attribute text, and each location as a URI reference, so that a path with a
+    // blank or a "%" in it names that file. Main thread only.
+
+    // A range of bytes of a text, `begin` up to but not including `end`.
+    struct TextRange {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        friend bool operator==(const TextRange&, const TextRange&) = default;
+    };
+
+    // A no-namespace schema without imports or includes is assigned at once to a
+    // document that has a root; any other schema goes to the schema-location sheet,
+    // with what it imports and includes resolved off the main thread first (a failure
+    // there is logged, and the sheet offers the schema alone). `completion` runs once
+    // the assignment was made or the sheet requested, unless the model is gone.
+    void beginSchemaAssignment(const Path& schemaURL, XMLApiKit::XMLSchema schema,
+                               const std::shared_ptr<DocumentTab>& tab, std::function<void()> completion = {});
+    // Names the schema in the root's `xsi:noNamespaceSchemaLocation`, assigns it and
+    // loads the tab's schemas. A document without a file is left alone; one without a
+    // root start tag keeps its text but still gets the schema.
+    void assignNoNamespaceSchema(const Path& schemaURL, const std::shared_ptr<DocumentTab>& tab);
+    // The sheet's choices written into the root start tag: a declaration for each
+    // prefix row, the instance namespace, the no-namespace location (or, without one,
+    // no such attribute), and the schema locations when there are any. Then as for a
+    // no-namespace schema. A document without a root start tag is left alone entirely.
+    // Locations are paths (relative to the document's folder, or absolute) or URLs
+    // with a scheme.
+    void applySchemaAssignment(const SchemaAssignmentContext& context,
+                               const std::vector<NamespacePrefixEntry>& namespaceMappings,
+                               const std::optional<std::string>& noNamespaceLocation,
+                               const std::vector<SchemaLocationPair>& schemaLocations,
+                               const std::shared_ptr<DocumentTab>& tab);
+    // The schema the text names already: its no-namespace location, else the location
+    // of its first schemaLocation pair.
+    static std::optional<std::string> existingSchemaLocation(std::string_view text);
+    // The schema's path below the document's folder ("schemas/a.xsd"), else its whole
+    // standardized path; never with "..", never percent-encoded.
+    static std::string relativePath(const Path& documentURL, const Path& schemaURL);
+    // Whether some "<" is followed by a name's first character other than ":"; "<?",
+    // "<!" and "</" are passed over character by character, so a tag inside a comment
+    // counts.
+    static bool hasRootElement(std::string_view text);
+    // The root element's start tag, from its "<" to the ">" that closes it (one inside
+    // a quoted attribute value does not). Processing instructions, comments and the
+    // DOCTYPE with its internal subset are passed over; none when one of them, or the
+    // tag, does not end.
+    static std::optional<TextRange> rootStartTagRange(std::string_view text);
+    // The value of the start tag's attribute of exactly this name, inside its quotes;
+    // none when the tag has no such attribute.
+    static std::optional<TextRange> attributeValueRange(std::string_view name, std::string_view tag);
+    // Where new attribute lines go: before the tag's closing "/>" or ">".
+    static std::size_t insertionPoint(std::string_view tag);
+    // Removes the attribute with the white space before it; a tag without it is left
+    // as it is.
+    static void removeAttribute(std::string_view name, std::string& tag);
+    // The text with its root start tag naming the schema at `location` (a path or a
+    // URL) for elements in no namespace; the text unchanged when it has no root start
+    // tag.
+    static std::string insertNoNamespaceSchemaLocation(std::string_view location, std::string_view text);
+    // How a location is written into a document: a URL with a scheme keeps its escapes
+    // and gets the bytes a URI cannot hold percent-encoded; a path is percent-encoded
+    // whole ("%" included), so it reads back as that path.
+    static std::string schemaLocationReference(std::string_view location);
+
     // ---- folder access prompts ----------------------------------------------------
     //
     // Each grant the user makes is kept as a trusted-folder bookmark, with its access
@@ -566,6 +638,38 @@ public:
     void reportInvalidXSD(const std::vector<XMLApiKit::XSDValidationError>& errors,
                           const std::shared_ptr<DocumentTab>& tab);
     void reportMetaSchemaSkipped(const std::string& description, const std::shared_ptr<DocumentTab>& tab);
+
+    // ---- transformation re-run and results ------------------------------------------
+    //
+    // The last transformation of the transformation sheet run again on the active
+    // document with the built-in processor, and the results of every transformation:
+    // findings to the console's Transform page, an HTML result to the preview, any
+    // other result to a new untitled document.
+
+    // With the stylesheet and parameters the sheet stored; without a stored stylesheet,
+    // or when its file is gone, the sheet opens instead. `completion` runs once the
+    // results are published (at once when nothing runs), unless the model is gone.
+    void rerunLastTransform(std::function<void()> completion);
+    // The stored parameters, name to value; none when any stored entry is no
+    // dictionary of texts. Entries without a name or value are passed over; a later
+    // entry of a name wins.
+    std::map<std::string, std::string> loadLastXSLTParameters() const;
+    // The findings of a transformation as the Transform page's list: first one finding
+    // per folder the sandbox refused a file of (naming its first such file and
+    // offering to grant the folder), then the transformation's own. Failed accesses
+    // that are no local files, lie under /etc/, inside a folder whose access runs, or
+    // that the sandbox lets the program read are no refusals. The active tab's console
+    // turns to the page, and shows when the setting says so.
+    void publishTransformDiagnostics(std::vector<TransformEngine::TransformDiagnostic> diagnostics,
+                                     const std::vector<std::string>& failedAccesses, const std::optional<Path>& xsltURL);
+    // A transformation that failed: with its own findings and failed accesses, those
+    // are published; any other error as one finding with its description.
+    void reportTransformError(std::exception_ptr error, const std::optional<Path>& xsltURL);
+    // A result as a new untitled document ("Untitled.html" for HTML, "Untitled.xml"
+    // otherwise) in a new tab with its window.
+    void openTransformOutput(std::string text, TransformEngine::TransformOutput::ContentType contentType);
+    // The failed accesses that are refusals, as above, by their paths.
+    std::vector<Path> refusedFiles(const std::vector<std::string>& failedAccesses) const;
 
     // ---- project lifecycle --------------------------------------------------------
 
@@ -719,6 +823,12 @@ private:
                                             std::optional<int> width = std::nullopt);
     // The folder kept as a trusted folder with its access started; none on failure.
     std::optional<std::string> grantTrustedFolder(const Path& folder);
+    // The sheet requested for the assignment the context describes.
+    void presentSchemaAssignment(SchemaAssignmentContext context);
+    // An untitled document made here (a template's, a transformation's result) in a
+    // new tab with its window.
+    std::shared_ptr<DocumentTab> openUntitledDocument(const std::shared_ptr<DocumentEngine::Document>& document);
+
     // Stores the changed copy of the project and marks the project changed.
     void changeProject(const std::function<void(ProjectEngine::Project&)>& change);
 

@@ -70,7 +70,12 @@ void AppState::newDocument(const DocumentEngine::DocumentTemplate& documentTempl
     document->setDefaultFileExtension(documentTemplate.fileExtension);
     // Through the text property, as an edit: a document with a boilerplate has changes.
     document->setText(documentTemplate.boilerplate);
+    auto tab = openUntitledDocument(document);
+    loadSchemas(tab);
+    if (auto file = tab->nsDocument()) showWindow(*file);
+}
 
+std::shared_ptr<DocumentTab> AppState::openUntitledDocument(const std::shared_ptr<DocumentEngine::Document>& document) {
     auto file = std::make_shared<XMLVimboDocument>(document);
     file->setAppState(this);
     documentController_->addDocument(file);
@@ -78,8 +83,7 @@ void AppState::newDocument(const DocumentEngine::DocumentTemplate& documentTempl
     applyEditorSettingsAndIndentation(*tab);
     addTab(tab);
     tab->syncDocumentToEditor();
-    loadSchemas(tab);
-    showWindow(*file);
+    return tab;
 }
 
 void AppState::openTab(const std::shared_ptr<XMLVimboDocument>& file) {
@@ -133,8 +137,6 @@ void AppState::alertCannotOpenFile(const Path& url, std::string_view reason) {
                             QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()));
     prompts_->runAlert(alert);
 }
-
-void AppState::rerunLastTransform() {}
 
 // ---- the XML declaration's encoding -----------------------------------------------
 

@@ -72,6 +72,10 @@ std::vector<std::filesystem::path> DialogPrompts::chooseFilesToOpen(const OpenPa
     if (!patterns.isEmpty()) filters << QStringLiteral("XML Documents (%1)").arg(patterns.join(u' '));
     if (panel.allowsOtherFileTypes || filters.isEmpty()) filters << QStringLiteral("All Files (*)");
     dialog.setNameFilters(filters);
+    if (!panel.message.isEmpty()) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        addMessage(dialog, panel.message);
+    }
     std::vector<std::filesystem::path> chosen;
     if (dialog.exec() != QDialog::Accepted) return chosen;
     for (const QString& file : dialog.selectedFiles())

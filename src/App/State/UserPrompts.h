@@ -41,6 +41,7 @@ public:
 
     // A panel that chooses files to open.
     struct OpenPanel {
+        QString message; // what to choose, shown in the panel
         // The extensions (without their dot) of the files offered first.
         std::vector<std::string> allowedExtensions;
         bool allowsOtherFileTypes = false;

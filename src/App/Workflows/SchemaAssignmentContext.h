@@ -29,4 +29,14 @@ struct SchemaAssignmentContext {
     std::optional<SchemaEngine::ResolvedSchemaSet> resolvedSchemaSet;
 };
 
+// One row of the sheet's namespace prefix table: the prefix (empty for the default
+// namespace) the document is to declare for a namespace.
+struct NamespacePrefixEntry {
+    std::string id;
+    std::string prefix;
+    std::string namespaceURI;
+
+    friend bool operator==(const NamespacePrefixEntry&, const NamespacePrefixEntry&) = default;
+};
+
 } // namespace App

@@ -10,6 +10,7 @@
 
 #include "App/Window/DocumentTab.h"
 #include "App/Workflows/OffMainThread.h"
+#include "App/Workflows/SandboxRefusals.h"
 
 #include "DocumentEngine/BookmarkManager.h"
 #include "DocumentEngine/Document.h"
@@ -23,6 +24,8 @@
 
 #include "XMLEditor/EditorState.h"
 
+#include "XMLApiKit/XMLDocumentSerializer.h"
+
 #include "Platform/FileURL.h"
 #include "Platform/Paths.h"
 #include "Platform/ReferencedFile.h"
@@ -30,8 +33,6 @@
 #include "Platform/Unicode.h"
 
 #include <QPointer>
-
-#include <set>
 
 namespace App {
 
@@ -47,23 +48,6 @@ constexpr std::size_t referenceWindow = 3000;
 // look for it left no finding of its own (an unsaved document, a lone location token,
 // a DOCTYPE): the validation did not run, and an older result must not stand in for it.
 constexpr std::string_view unresolvedSchemaMessage = "No schema could be resolved for this document; it was not validated.";
-
-// The four characters that cannot stand as they are in a double-quoted attribute
-// value; the ampersand first, so that no replacement is escaped again.
-std::string escapedAttributeValue(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
 
 // The validation's source of the schema documents the library asks for. A value that
 // holds only what is safe on any thread, so the loader outlives the model.
@@ -243,8 +227,9 @@ std::string AppState::makeWrapperSchema(const std::vector<std::pair<std::string,
     for (const auto& [ns, location] : imports) {
         // The location too: a URL may hold an ampersand, which would leave the wrapper
         // ill-formed.
-        schema += "  <xs:import namespace=\"" + escapedAttributeValue(ns) + "\" schemaLocation=\"" +
-                  escapedAttributeValue(location) + "\"/>\n";
+        using XMLApiKit::XMLDocumentSerializer;
+        schema += "  <xs:import namespace=\"" + XMLDocumentSerializer::escaped(ns, true) + "\" schemaLocation=\"" +
+                  XMLDocumentSerializer::escaped(location, true) + "\"/>\n";
     }
     schema += "</xs:schema>\n";
     return schema;
@@ -282,39 +267,17 @@ void AppState::publishValidationResult(const std::shared_ptr<DocumentTab>& tab) 
 }
 
 std::vector<std::string> AppState::sandboxBlockedURLs(const std::vector<ValidationResult>& results) const {
-    std::vector<Path> granted;
-    for (const auto& [id, folder] : bookmarkManager_->activeAccesses()) granted.push_back(Platform::standardizedPath(folder));
-    std::vector<std::string> blocked;
-    for (const auto& result : results) {
-        for (const auto& url : result.failedAccesses) {
-            auto path = Platform::filePath(url);
-            if (!path || path->string().starts_with("/etc/")) continue;
-            Path standardized = Platform::standardizedPath(*path);
-            // Whole path components: a folder /p/doc grants nothing in /p/docs.
-            if (std::any_of(granted.begin(), granted.end(),
-                            [&](const Path& folder) { return Platform::folderContains(folder, standardized); }))
-                continue;
-            // A file the sandbox lets the program read failed for another reason (it
-            // is missing, or no regular file), and granting its folder would not help.
-            if (sandbox_.canRead(standardized)) continue;
-            blocked.push_back(url);
-        }
-    }
-    return blocked;
+    std::vector<std::string> failed;
+    for (const auto& result : results) failed.insert(failed.end(), result.failedAccesses.begin(), result.failedAccesses.end());
+    return sandboxRefusals(failed, *bookmarkManager_, sandbox_);
 }
 
 void AppState::addSandboxDiagnostics(const std::vector<std::string>& blockedURLs, std::vector<Diagnostic> kept,
                                      DocumentEngine::Document& document) {
     std::vector<Diagnostic> findings;
-    std::set<std::string> folders;
-    for (const auto& url : blockedURLs) {
-        auto path = Platform::filePath(url);
-        if (!path) continue;
-        Path folder = path->parent_path();
-        if (!folders.insert(folder.string()).second) continue;
-        findings.push_back({Platform::UUID::random(), Diagnostic::Severity::error,
-                            "Sandbox: cannot access \"" + Platform::lastPathComponent(*path) +
-                                "\". Grant access to the containing folder.",
+    for (const auto& file : firstRefusedFilePerFolder(blockedURLs)) {
+        Path folder = file.parent_path();
+        findings.push_back({Platform::UUID::random(), Diagnostic::Severity::error, sandboxRefusalMessage(file),
                             std::nullopt, std::nullopt,
                             XMLEngine::DiagnosticAction{"Grant Access\u2026", [state = QPointer<AppState>(this), folder] {
                                                             if (state) state->requestIncludeFolderAccess(folder);

@@ -561,7 +561,9 @@ TEST(XMLVimboCommandsTests, EveryMenuKeyReachesItsCommandFromTheEditor) {
          [&] { return active()->editorState().configuration().wrapMode == WrapMode::none; }, {}},
         {Qt::CTRL | Qt::Key_T, Command::applyXSLT, [&] { return state.isTransformSheetPresented(); },
          [&] { state.setTransformSheetPresented(false); }},
-        {Qt::CTRL | Qt::SHIFT | Qt::Key_T, Command::applyXSLTWithLastSettings, {}, {}},
+        // With no transformation run before, the sheet opens.
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_T, Command::applyXSLTWithLastSettings,
+         [&] { return state.isTransformSheetPresented(); }, [&] { state.setTransformSheetPresented(false); }},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_W, Command::validateWellFormed, {}, {}},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_V, Command::validateAgainstSchema, {}, {}},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_F, Command::formatDocument,

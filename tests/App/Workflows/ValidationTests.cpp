@@ -100,7 +100,7 @@ TEST(Validation, TheWrapperSchemaIsWrittenByteForByteWithEveryValueEscapedOnce) 
     EXPECT_EQ(wrapper, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
                        "  <xs:import namespace=\"urn:a\" schemaLocation=\"file:///s/a.xsd\"/>\n"
-                       "  <xs:import namespace=\"urn:&amp;&lt;&quot;&gt;'x&amp;amp;\" schemaLocation=\"file:///s/a&amp;b.xsd\"/>\n"
+                       "  <xs:import namespace=\"urn:&amp;&lt;&quot;&gt;&apos;x&amp;amp;\" schemaLocation=\"file:///s/a&amp;b.xsd\"/>\n"
                        "</xs:schema>\n");
     auto parsed = XMLApiKit::XMLDOMParser::parse(wrapper);
     ASSERT_TRUE(parsed.root);
