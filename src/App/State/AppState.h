@@ -601,8 +601,7 @@ public:
 
     // ---- more workflows the menus and the toolbar start ---------------------------
     // Each acts on the active tab, starts its work and returns; results arrive later on
-    // the main thread as findings, editor changes or alerts. Until the workflows that
-    // carry them out exist, they do nothing.
+    // the main thread as findings, editor changes or alerts.
 
     // Runs the last transformation again on the active document.
     void rerunLastTransform();
