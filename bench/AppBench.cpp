@@ -47,6 +47,7 @@ public:
     std::optional<std::filesystem::path> chooseSaveLocation(const SavePanel&) override { return std::nullopt; }
     std::vector<std::filesystem::path> chooseFilesToOpen(const OpenPanel&) override { return {}; }
     int runAlert(const Alert&) override { return -1; }
+    int runTextFieldAlert(const Alert&, TextField&) override { return -1; }
 };
 
 // Watches the paints of the application: the start is over once the window it shows

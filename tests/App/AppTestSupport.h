@@ -40,11 +40,19 @@ public:
     std::deque<std::optional<std::filesystem::path>> saveAnswers;
     std::deque<std::vector<std::filesystem::path>> openAnswers;
     std::deque<int> alertAnswers;
+    // For alerts with a text field: the button, and the text typed over the field's
+    // first content (none leaves it as it is).
+    struct TextFieldAnswer {
+        int button = 0;
+        std::optional<QString> text;
+    };
+    std::deque<TextFieldAnswer> textFieldAnswers;
 
     std::vector<FolderPanel> folderPanels;
     std::vector<SavePanel> savePanels;
     std::vector<OpenPanel> openPanels;
     std::vector<Alert> alerts;
+    std::vector<std::pair<Alert, TextField>> textFieldAlerts; // with the field as it was shown
 
     std::optional<std::filesystem::path> chooseFolder(const FolderPanel& panel) override {
         folderPanels.push_back(panel);
@@ -74,6 +82,21 @@ public:
         alertAnswers.pop_front();
         return answer;
     }
+    int runTextFieldAlert(const Alert& alert, TextField& field) override {
+        textFieldAlerts.emplace_back(alert, field);
+        if (textFieldAnswers.empty()) return 0;
+        TextFieldAnswer answer = textFieldAnswers.front();
+        textFieldAnswers.pop_front();
+        if (answer.text) field.text = *answer.text;
+        return answer.button;
+    }
+};
+
+// Records what the file manager was asked to show.
+class RecordingFileManager final : public App::FileManager {
+public:
+    std::vector<std::vector<std::filesystem::path>> revealed;
+    void revealFiles(const std::vector<std::filesystem::path>& files) override { revealed.push_back(files); }
 };
 
 class RecordingWindows final : public App::DocumentWindows {
@@ -131,6 +154,7 @@ struct AppFixture {
     Platform::Sandbox sandbox;
     SharedUI::AppTheme theme{SharedUI::SyntaxColorScheme::xcode(), {}, *defaults};
     std::shared_ptr<RecordingPrompts> prompts = std::make_shared<RecordingPrompts>();
+    std::shared_ptr<RecordingFileManager> fileManager = std::make_shared<RecordingFileManager>();
     std::shared_ptr<RecordingWindows> windows = std::make_shared<RecordingWindows>();
     RecordingDelegate delegate;
     std::vector<std::string> logLines;
@@ -150,6 +174,7 @@ struct AppFixture {
             testEnvironment(*defaults, sandbox, theme, prompts, scratch / "cache", logLines);
         environment.schemaCatalog = schemaCatalog;
         environment.sampleProjectFolder = sampleProjectFolder;
+        environment.fileManager = fileManager;
         return environment;
     }
 

@@ -2,6 +2,7 @@
 
 #include "App/Shell/AppDelegate.h"
 #include "App/Shell/DocumentController.h"
+#include "App/State/DesktopFileManager.h"
 #include "App/State/DialogPrompts.h"
 #include "App/State/StoredPaths.h"
 #include "App/Window/DocumentTab.h"
@@ -85,6 +86,8 @@ AppState::AppState(Environment environment, QObject* parent)
       documentController_(environment.documentController ? std::move(environment.documentController)
                                                           : std::make_shared<DocumentController>(defaults_)),
       prompts_(environment.prompts ? std::move(environment.prompts) : std::make_shared<DialogPrompts>()),
+      fileManager_(environment.fileManager ? std::move(environment.fileManager)
+                                           : std::make_shared<DesktopFileManager>()),
       schemaCatalog_(environment.schemaCatalog.lookupSchemaLocation || environment.schemaCatalog.lookupNamespace ||
                              environment.schemaCatalog.lookupFileName
                          ? std::move(environment.schemaCatalog)

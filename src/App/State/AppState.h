@@ -2,6 +2,7 @@
 
 #include "App/Shell/AppDelegate.h"
 #include "App/State/AppStateTypes.h"
+#include "App/State/FileManager.h"
 #include "App/State/ProjectError.h"
 #include "App/State/UserPrompts.h"
 #include "App/Window/PreviewContent.h"
@@ -142,6 +143,7 @@ public:
         SharedUI::AppTheme* theme = nullptr;         // the shared theme
         std::shared_ptr<DocumentController> documentController; // over those defaults
         std::shared_ptr<UserPrompts> prompts;        // the desktop's dialogs
+        std::shared_ptr<FileManager> fileManager;    // the desktop's file manager
         SchemaCatalog schemaCatalog;
         std::optional<Path> schemaCacheDirectory;    // the user's cache folder
         std::optional<Path> sampleProjectFolder;     // the "SampleProject" resource folder
@@ -171,6 +173,7 @@ public:
 
     DocumentController& documentController() const { return *documentController_; }
     UserPrompts& prompts() const { return *prompts_; }
+    FileManager& fileManager() const { return *fileManager_; }
     Platform::Sandbox& sandbox() const { return sandbox_; }
     // A line on the console, which the environment may collect instead.
     void log(std::string_view line) const;
@@ -836,6 +839,7 @@ private:
     std::shared_ptr<Platform::SecurityScopedBookmarks> bookmarks_;
     std::shared_ptr<DocumentController> documentController_;
     std::shared_ptr<UserPrompts> prompts_;
+    std::shared_ptr<FileManager> fileManager_;
     std::shared_ptr<DocumentWindows> documentWindows_;
     SchemaCatalog schemaCatalog_;
     std::optional<Path> sampleProjectFolder_;

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -61,6 +63,8 @@ std::optional<std::filesystem::path> DialogPrompts::chooseSaveLocation(const Sav
 
 std::vector<std::filesystem::path> DialogPrompts::chooseFilesToOpen(const OpenPanel& panel) {
     QFileDialog dialog(QApplication::activeWindow());
+    // Only Qt's own dialog has room for a message.
+    if (!panel.message.isEmpty()) dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(panel.canChooseDirectories ? QFileDialog::Directory
                        : panel.allowsMultipleSelection ? QFileDialog::ExistingFiles
@@ -72,10 +76,7 @@ std::vector<std::filesystem::path> DialogPrompts::chooseFilesToOpen(const OpenPa
     if (!patterns.isEmpty()) filters << QStringLiteral("XML Documents (%1)").arg(patterns.join(u' '));
     if (panel.allowsOtherFileTypes || filters.isEmpty()) filters << QStringLiteral("All Files (*)");
     dialog.setNameFilters(filters);
-    if (!panel.message.isEmpty()) {
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        addMessage(dialog, panel.message);
-    }
+    addMessage(dialog, panel.message);
     std::vector<std::filesystem::path> chosen;
     if (dialog.exec() != QDialog::Accepted) return chosen;
     for (const QString& file : dialog.selectedFiles())
@@ -83,8 +84,11 @@ std::vector<std::filesystem::path> DialogPrompts::chooseFilesToOpen(const OpenPa
     return chosen;
 }
 
-int DialogPrompts::runAlert(const Alert& alert) {
-    QMessageBox box(QApplication::activeWindow());
+namespace {
+
+// The box with the alert's icon, texts and buttons; the buttons in the alert's order.
+QList<QPushButton*> prepare(QMessageBox& box, const UserPrompts::Alert& alert) {
+    using Alert = UserPrompts::Alert;
     switch (alert.style) {
     case Alert::Style::informational: box.setIcon(QMessageBox::Information); break;
     case Alert::Style::warning: box.setIcon(QMessageBox::Warning); break;
@@ -103,8 +107,43 @@ int DialogPrompts::runAlert(const Alert& alert) {
         buttons.push_back(box.addButton(title, role));
     }
     box.setDefaultButton(buttons.front());
-    box.exec();
+    return buttons;
+}
+
+int chosenIndex(const QMessageBox& box, const QList<QPushButton*>& buttons) {
     return static_cast<int>(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
+} // namespace
+
+int DialogPrompts::runAlert(const Alert& alert) {
+    QMessageBox box(QApplication::activeWindow());
+    QList<QPushButton*> buttons = prepare(box, alert);
+    box.exec();
+    return chosenIndex(box, buttons);
+}
+
+int DialogPrompts::runTextFieldAlert(const Alert& alert, TextField& field) {
+    QMessageBox box(QApplication::activeWindow());
+    QList<QPushButton*> buttons = prepare(box, alert);
+    auto* edit = new QLineEdit(field.text, &box);
+    edit->setObjectName(QStringLiteral("alertTextField"));
+    edit->setFixedSize(field.width, field.height);
+    // The box has no place for a field of its own: it goes under the texts, above
+    // the buttons, which are taken out and put back below it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QDialogButtonBox* buttonBox = box.findChild<QDialogButtonBox*>();
+        if (buttonBox) grid->removeWidget(buttonBox);
+        int row = grid->rowCount();
+        // The texts stand in the last column, after the icon's.
+        grid->addWidget(edit, row, grid->columnCount() - 1, Qt::AlignLeft);
+        if (buttonBox) grid->addWidget(buttonBox, row + 1, 0, 1, grid->columnCount());
+    }
+    edit->selectAll();
+    edit->setFocus(Qt::OtherFocusReason);
+    box.exec();
+    field.text = edit->text();
+    return chosenIndex(box, buttons);
 }
 
 } // namespace App

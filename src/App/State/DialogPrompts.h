@@ -12,6 +12,7 @@ public:
     std::optional<std::filesystem::path> chooseSaveLocation(const SavePanel& panel) override;
     std::vector<std::filesystem::path> chooseFilesToOpen(const OpenPanel& panel) override;
     int runAlert(const Alert& alert) override;
+    int runTextFieldAlert(const Alert& alert, TextField& field) override;
 };
 
 } // namespace App

@@ -62,6 +62,15 @@ public:
     // The index of the chosen button in `buttons` (0 for the lone "OK"), or -1 when the
     // alert was dismissed without one.
     virtual int runAlert(const Alert& alert) = 0;
+
+    // A one-line text field below an alert's texts.
+    struct TextField {
+        QString text; // its first content; once the alert is over, what the user left in it
+        int width = 260;
+        int height = 24;
+    };
+    // As runAlert, with the field; the field's text is passed back whatever ended the alert.
+    virtual int runTextFieldAlert(const Alert& alert, TextField& field) = 0;
 };
 
 } // namespace App

@@ -1,5 +1,6 @@
 #include "App/Window/NavigatorPanel.h"
 
+#include "App/Project/ProjectNavigatorView.h"
 #include "App/State/AppState.h"
 #include "App/Window/DocumentTab.h"
 #include "App/Window/SidebarFileRow.h"
@@ -102,9 +103,10 @@ NavigatorPanel::NavigatorPanel(AppState& appState, QWidget* parent) : QWidget(pa
     openFilesList_->setSelectionMode(QAbstractItemView::SingleSelection);
     openFilesList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     openFilesList_->setResizeMode(QListView::Adjust);
-    // The project tree is a view of its own; until it exists its page stays empty.
     projectPage_ = new QWidget(pages_);
-    projectPage_->setObjectName(QStringLiteral("projectNavigator"));
+    projectPage_->setObjectName(QStringLiteral("projectPage"));
+    auto* projectColumn = new QVBoxLayout(projectPage_);
+    projectColumn->setContentsMargins(0, 0, 0, 0);
     pages_->addWidget(openFilesList_);
     pages_->addWidget(projectPage_);
     column->addWidget(pages_, 1);
@@ -125,8 +127,14 @@ QAbstractButton* NavigatorPanel::tabButton(NavigatorTab page) const {
 }
 
 void NavigatorPanel::showPage() {
-    pages_->setCurrentWidget(appState_.navigatorTab() == NavigatorTab::openFiles ? static_cast<QWidget*>(openFilesList_)
-                                                                                  : projectPage_);
+    bool showsProject = appState_.navigatorTab() == NavigatorTab::project;
+    if (showsProject && !projectNavigator_) {
+        projectNavigator_ = new ProjectNavigatorView(appState_, projectPage_);
+        projectPage_->layout()->addWidget(projectNavigator_);
+    } else if (!showsProject && projectNavigator_) {
+        delete std::exchange(projectNavigator_, nullptr);
+    }
+    pages_->setCurrentWidget(showsProject ? projectPage_ : static_cast<QWidget*>(openFilesList_));
     refreshButtons();
 }
 

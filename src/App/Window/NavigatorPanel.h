@@ -15,13 +15,16 @@ class QStackedWidget;
 namespace App {
 
 class AppState;
+class ProjectNavigatorView;
 
 // The left column of a document window: a bar of two page buttons (the project's
 // tree, the open files) over the page the application state names, so that every
 // window shows the same page. The project button is disabled while no project is
 // open. The open-files page lists every open document; choosing one makes its tab the
-// active one and brings its window tab to the front. The panel keeps nothing of its
-// own: page, rows and selection follow the application state.
+// active one and brings its window tab to the front. The project page holds a project
+// tree made afresh each time the page is chosen, so that the tree's own selection and
+// rename start empty again. The panel keeps nothing of its own: page, rows and
+// selection follow the application state.
 class NavigatorPanel : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +34,8 @@ public:
     QAbstractButton* tabButton(NavigatorTab page) const;
     QListWidget* openFilesList() const { return openFilesList_; }
     QWidget* projectPage() const { return projectPage_; }
+    // The project tree while the project page is chosen; none otherwise.
+    ProjectNavigatorView* projectNavigator() const { return projectNavigator_; }
     // Brings the windows of the document whose tab has the id to the front; an id
     // of no open tab, or a tab whose file object has gone, brings nothing forward.
     void showActiveTabWindows(const std::optional<Platform::UUID>& id);
@@ -49,6 +54,7 @@ private:
     QStackedWidget* pages_;
     QListWidget* openFilesList_;
     QWidget* projectPage_;
+    ProjectNavigatorView* projectNavigator_ = nullptr;
 };
 
 } // namespace App

@@ -25,6 +25,12 @@ QColor orange() { return QColor(0xF0, 0x8A, 0x00); }
 QColor blue() { return QColor(0x1E, 0x7C, 0xF2); }
 QColor green() { return QColor(0x2E, 0xA4, 0x4F); }
 
+QFont headlineFont(const QFont& base) {
+    QFont font = base;
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
 QFont calloutFont(const QFont& base) {
     QFont font = base;
     font.setPointSizeF(base.pointSizeF() * 0.95);

@@ -27,6 +27,8 @@ QColor orange();
 QColor blue();
 QColor green();
 
+// The base font in a heavier weight, for the title a sheet begins with.
+QFont headlineFont(const QFont& base);
 // A little smaller than the base font, for messages.
 QFont calloutFont(const QFont& base);
 // Smaller still, for positions and captions.

@@ -146,3 +146,65 @@ TEST(DialogPromptsTests, TheAlertAnswersWithTheIndexOfTheClickedButton) {
     whenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     EXPECT_EQ(prompts.runAlert(question), 2);
 }
+
+// The field sits under the texts and above the buttons, holds its first text
+// selected, and what is typed there comes back with the button: Return is the first
+// button, "Cancel" still passes the text back.
+TEST(DialogPromptsTests, TheTextFieldAlertGivesBackTheButtonAndTheTypedText) {
+    using Alert = App::UserPrompts::Alert;
+    App::DialogPrompts prompts;
+    Alert alert{Alert::Style::informational, QStringLiteral("New Group"), QStringLiteral("Enter a name for the new group:"),
+                {QStringLiteral("Create"), QStringLiteral("Cancel")}};
+
+    QRect fieldGeometry, informationGeometry, buttonGeometry;
+    QString selected;
+    whenModal([&](QWidget* modal) {
+        auto* field = modal->findChild<QLineEdit*>(QStringLiteral("alertTextField"));
+        ASSERT_TRUE(field);
+        selected = field->selectedText();
+        // In the alert's coordinates: the buttons sit in a box of their own.
+        auto placed = [modal](QWidget* widget) { return QRect(widget->mapTo(modal, QPoint()), widget->size()); };
+        fieldGeometry = placed(field);
+        informationGeometry = placed(modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")));
+        buttonGeometry = placed(buttonTitled(modal, QStringLiteral("Create")));
+        modal->grab().save(QStringLiteral(VIMBO_TEST_OUTPUT "/text-field-alert.png"));
+        QTest::keyClicks(field, QStringLiteral("Schemas"));
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    App::UserPrompts::TextField field{QStringLiteral("New Group")};
+    EXPECT_EQ(prompts.runTextFieldAlert(alert, field), 0);
+    EXPECT_EQ(field.text, QStringLiteral("Schemas"));
+    EXPECT_EQ(selected, QStringLiteral("New Group"));
+    EXPECT_EQ(fieldGeometry.size(), QSize(260, 24));
+    EXPECT_GT(fieldGeometry.top(), informationGeometry.top());
+    EXPECT_LT(fieldGeometry.bottom(), buttonGeometry.top());
+
+    whenModal([](QWidget* modal) {
+        QTest::keyClicks(modal->findChild<QLineEdit*>(QStringLiteral("alertTextField")), QStringLiteral("x"));
+        QTest::mouseClick(buttonTitled(modal, QStringLiteral("Cancel")), Qt::LeftButton);
+    });
+    field.text = QStringLiteral("New Group");
+    EXPECT_EQ(prompts.runTextFieldAlert(alert, field), 1);
+    EXPECT_EQ(field.text, QStringLiteral("x"));
+}
+
+TEST(DialogPromptsTests, TheOpenPanelShowsItsMessage) {
+    vimbo_test::ScratchFolder scratch;
+    auto file = scratch.write("a.xml", "<a/>");
+    QString message;
+    whenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("panelMessage"));
+        ASSERT_TRUE(label);
+        message = label->text();
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(file.string()));
+        QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
+    });
+    App::DialogPrompts prompts;
+    App::UserPrompts::OpenPanel panel;
+    panel.allowsMultipleSelection = true;
+    panel.message = QStringLiteral("Select files to add to the project");
+    EXPECT_EQ(prompts.chooseFilesToOpen(panel), std::vector<std::filesystem::path>{file});
+    EXPECT_EQ(message, panel.message);
+}

@@ -36,8 +36,10 @@ AppHarness::~AppHarness() {
 App::ApplicationDelegate& AppHarness::launch(const std::vector<std::filesystem::path>& files) {
     delegate_.reset();
     settle();
-    delegate_ = std::make_unique<App::ApplicationDelegate>(
-        testEnvironment(*defaults, sandbox, theme, prompts, scratch / "cache", logLines));
+    App::AppState::Environment environment =
+        testEnvironment(*defaults, sandbox, theme, prompts, scratch / "cache", logLines);
+    environment.fileManager = fileManager;
+    delegate_ = std::make_unique<App::ApplicationDelegate>(std::move(environment));
     terminated_ = false;
     QObject::connect(delegate_.get(), &App::ApplicationDelegate::terminated, [this] { terminated_ = true; });
     delegate_->restoreWindows();

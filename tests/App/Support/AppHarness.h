@@ -48,6 +48,7 @@ public:
     Platform::Sandbox sandbox;
     SharedUI::AppTheme theme{SharedUI::SyntaxColorScheme::xcode(), {}, *defaults};
     std::shared_ptr<RecordingPrompts> prompts = std::make_shared<RecordingPrompts>();
+    std::shared_ptr<RecordingFileManager> fileManager = std::make_shared<RecordingFileManager>();
     std::vector<std::string> logLines;
 
     // Starts the application as the program does: the windows of the last run come
