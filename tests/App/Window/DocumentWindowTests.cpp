@@ -348,10 +348,12 @@ TEST(DocumentWindowTests, TheComposerKeySwitchesAndOneUndoGoesBackOverBothViewsE
     auto tab = app.state().activeTab();
     auto* modes = app.find<QStackedWidget>(QStringLiteral("modePane"));
 
+    // Letters inside an attribute value, where no completion opens.
     app.focusEditor();
-    app.editor()->selectAndShow({app.editor()->utf16Length(), 0});
-    app.type(QStringLiteral("<!-- typed -->"));
+    app.editor()->selectAndShow({QString::fromStdString(start).indexOf(u"\"a\"") + 2, 0});
+    app.type(QStringLiteral("bc"));
     const QString typed = app.editorText();
+    ASSERT_TRUE(typed.contains(u"name=\"abc\""));
 
     app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(AppHarness::waitFor([&] { return tab->composerState() && !tab->composerState()->editBlockedReason(); }));
@@ -373,5 +375,5 @@ TEST(DocumentWindowTests, TheComposerKeySwitchesAndOneUndoGoesBackOverBothViewsE
     app.press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     app.press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(AppHarness::waitFor([&] { return app.editorText().contains(u"name=\"item\""); }));
-    EXPECT_TRUE(app.editorText().contains(u"<!-- typed -->"));
+    EXPECT_TRUE(app.editorText().contains(u"name=\"abc\""));
 }
