@@ -2,6 +2,7 @@
 
 #include "Support/EditorFixture.h"
 
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,9 @@ TEST(IndentGuides, ADeeplyIndentedLineGetsTheGuidesThatFitInTheView) {
         settle();
         EXPECT_EQ(view.textContent().mid(element, 6), u"ab<a/>"_qs);
         expectGuidesAcrossTheView();
+        QImage picture = f.controller.view()->grab().toImage();
+        picture.save(QStringLiteral(VIMBO_TEST_OUTPUT "/deep-indent-guides-%1.png")
+                         .arg(wrap == EditorConfiguration::WrapMode::word ? u"wrapped"_qs : u"unwrapped"_qs));
     }
 }
 
