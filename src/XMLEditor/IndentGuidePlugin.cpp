@@ -71,11 +71,23 @@ std::vector<int> IndentGuidePlugin::effectiveLevels(const std::vector<IndentGuid
     return levels;
 }
 
+IndentGuideLevelRange IndentGuidePlugin::visibleLevels(qreal startX, qreal step, qreal viewportWidth) {
+    if (step <= 0) return {1, 0};
+    // Level g is drawn at startX + step * g; the bounds are kept in floating point until
+    // clamped, so that a text start far off to the left cannot overflow them.
+    qreal first = std::max(1.0, std::ceil(-startX / step));
+    qreal last = std::floor((viewportWidth - startX) / step);
+    constexpr qreal highest = std::numeric_limits<int>::max();
+    if (last < first) return {1, 0};
+    return {int(std::min(first, highest)), int(std::min(last, highest))};
+}
+
 std::vector<IndentGuideSegment> IndentGuidePlugin::segments(const std::vector<IndentGuideLineInfo>& lines,
-                                                            const std::vector<int>& levels, int activeLevel) {
+                                                            const std::vector<int>& levels, int activeLevel,
+                                                            IndentGuideLevelRange range) {
     std::vector<IndentGuideSegment> result;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        for (int g = 1; g < levels[i]; ++g)
+        for (int g = std::max(range.first, 1); g < levels[i] && g <= range.last; ++g)
             result.push_back({g, lines[i].y, lines[i].height, g == activeLevel});
     return result;
 }
@@ -122,11 +134,16 @@ void IndentGuidePlugin::updateGuides() {
         info.y = at.y();
         info.height = lineHeight * std::max<long>(1, view.SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, long(line)));
         if (!levelWidth && info.rawLevel >= 1 && !info.isBlank) {
-            int index = usesTabs ? info.rawLevel : info.rawLevel * unit;
-            qreal x1 = view.pointAtByte(start + index).x();
-            if (x1 - at.x() > 0) {
+            // Measured across the line's whole indentation, so that rounding spreads
+            // over its levels; where that wraps onto a later row, across its first
+            // level (the horizontal distance to a later row says nothing of the width).
+            for (int measured : {info.rawLevel, 1}) {
+                int index = usesTabs ? measured : measured * unit;
+                QPoint end = view.pointAtByte(start + index);
+                if (end.y() != at.y() || end.x() - at.x() <= 0) continue;
                 textStartX = at.x();
-                levelWidth = (x1 - at.x()) / info.rawLevel;
+                levelWidth = qreal(end.x() - at.x()) / measured;
+                break;
             }
         }
         lines.push_back(info);
@@ -146,7 +163,8 @@ void IndentGuidePlugin::updateGuides() {
 
     // Half a point, which on a screen of one pixel per point is drawn as one pixel.
     qreal width = std::max(0.5, 1.0 / view.devicePixelRatioF());
-    for (const auto& segment : segments(lines, effectiveLevels(lines), activeLevel)) {
+    auto range = visibleLevels(startX, step, view.viewport()->width());
+    for (const auto& segment : segments(lines, effectiveLevels(lines), activeLevel, range)) {
         qreal x = std::round(startX + step * segment.guideLevel);
         guides.push_back({QRectF(x, segment.y, width, segment.height), segment.isActive});
     }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRectF>
 
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,13 @@ struct IndentGuideLineInfo {
     qreal height = 0;
     int rawLevel = 0;
     bool isBlank = false;
+};
+
+// The guide levels that can be seen, first to last.
+struct IndentGuideLevelRange {
+    int first = 1;
+    int last = std::numeric_limits<int>::max();
+    friend bool operator==(const IndentGuideLevelRange&, const IndentGuideLevelRange&) = default;
 };
 
 // One piece of guide: the level it marks (1 for the first) on one line.
@@ -72,8 +80,13 @@ public:
     // with a "<"; none when no line counts.
     static std::optional<int> detectIndentUnit(std::string_view text);
     static std::vector<int> effectiveLevels(const std::vector<IndentGuideLineInfo>& lines);
+    // A guide further left or right than the viewport is never drawn, so it is never
+    // made either: a line indented by thousands of spaces costs no more than the
+    // levels that fit across the view.
+    static IndentGuideLevelRange visibleLevels(qreal startX, qreal step, qreal viewportWidth);
     static std::vector<IndentGuideSegment> segments(const std::vector<IndentGuideLineInfo>& lines,
-                                                    const std::vector<int>& levels, int activeLevel);
+                                                    const std::vector<int>& levels, int activeLevel,
+                                                    IndentGuideLevelRange range = {});
 
 private:
     int documentUnit();

@@ -507,6 +507,15 @@ void XMLTextView::redo() {
     checkSelection();
 }
 
+void XMLTextView::setWrapMode(WrapMode mode) {
+    QsciScintilla::setWrapMode(mode);
+    // Without wrapping the base class keeps the layout of the caret's line only, so
+    // every other line in view is measured again for each paint and each position
+    // asked of it: with lines of thousands of characters a keystroke took seconds.
+    // The lines on screen are kept instead (wrapping keeps all lines already).
+    if (mode == WrapNone) SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
+}
+
 CompletionWindow* XMLTextView::completionWindow() {
     if (!completionWindow_) {
         completionWindow_ = new CompletionWindow(this);

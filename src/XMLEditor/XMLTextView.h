@@ -191,6 +191,7 @@ public:
 public slots:
     void undo() override;
     void redo() override;
+    void setWrapMode(WrapMode mode) override;
 
 signals:
     // After any change of the text, including the view's own.

@@ -375,3 +375,18 @@ TEST(EditorViewController, ColoursAfterTabAndAScrollMatchAFreshHighlight) {
     settle();
     EXPECT_EQ(visibleStyles(f.view()), expected);
 }
+
+// Every paint and every position asked of a line lays it out again unless its layout
+// is kept: the lines in view keep theirs, wrapped or not, also when the mode changes.
+TEST(EditorViewController, TheLinesInViewKeepTheirLayouts) {
+    EditorConfiguration configuration;
+    configuration.wrapMode = EditorConfiguration::WrapMode::none;
+    EditorFixture f(u"<r>\n"_qs + QString(20000, u' ') + u"<a/>\n</r>\n"_qs, configuration);
+    auto keptLayouts = [&] { return f.view().SendScintilla(QsciScintillaBase::SCI_GETLAYOUTCACHE); };
+    EXPECT_GE(keptLayouts(), QsciScintillaBase::SC_CACHE_PAGE);
+    for (auto wrap : {EditorConfiguration::WrapMode::word, EditorConfiguration::WrapMode::none}) {
+        f.state.updateConfiguration([&](EditorConfiguration& c) { c.wrapMode = wrap; });
+        settle();
+        EXPECT_GE(keptLayouts(), QsciScintillaBase::SC_CACHE_PAGE);
+    }
+}
