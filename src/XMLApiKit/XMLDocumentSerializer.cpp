@@ -47,14 +47,22 @@ void appendLeaf(std::string& out, const XMLNode& node) {
     }
 }
 
+// White space that stands for itself: blanks or tabs, with no line break among them.
+bool isInlineWhitespace(const XMLNode& node) {
+    return !node.string().empty() && node.string().find_first_of("\n\r") == std::string::npos;
+}
+
 // Element content gets one line per child; text anywhere among the children makes the
-// content mixed, and mixed content is written as it stands.
+// content mixed, and mixed content is written as it stands. White space with no line
+// break in it counts as text: it is how a blank between two inline elements is
+// written ("<b>x</b> <i>y</i>"), while the white space of a layout always breaks the
+// line.
 bool usesLineLayout(const XMLElement& element, const Options& options) {
     if (options.indent.empty()) return false;
     bool hasNonText = false;
     for (const XMLNode& child : element.children()) {
         if (child.kind() == XMLNode::Kind::text) {
-            if (!isWhitespaceOnly(child)) return false;
+            if (!isWhitespaceOnly(child) || isInlineWhitespace(child)) return false;
         } else {
             hasNonText = true;
         }

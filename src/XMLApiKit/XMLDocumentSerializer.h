@@ -15,7 +15,9 @@ namespace XMLApiKit {
 // Text is never altered to suit the layout: an element with text among element
 // children (mixed content) is written exactly inline, whatever the indent, and the
 // white-space-only text between element children is replaced by the layout's own
-// line breaks. So writing, parsing and writing again gives the same text.
+// line breaks. White space without a line break counts as text, since it is the blank
+// between two inline elements. So writing, parsing and writing again gives the same
+// text.
 //
 // What a reader reads from the text is the tree: the references the tree keeps as
 // written (see ReferenceOffsets) are written as references, every other "&" as

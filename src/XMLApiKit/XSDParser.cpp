@@ -184,6 +184,16 @@ std::optional<XSDComplexContent> compositor(const XMLElement& child, std::size_t
     return std::nullopt;
 }
 
+// The content model a child of a type or an extension gives: a compositor, or a
+// reference to a model group, which the model holds as a sequence of that one
+// reference so that everything walking particles expands the group.
+std::optional<XSDComplexContent> contentModel(const XMLElement& child, std::size_t depth) {
+    if (auto model = compositor(child, depth)) return model;
+    if (const auto* ref = child.attribute("ref"); ref && child.localName() == "group")
+        return XSDComplexContent::sequence({XSDParticle::group(groupReference(child, *ref))});
+    return std::nullopt;
+}
+
 // The first child with one of the two local names, which has to carry "base".
 const XMLElement& derivation(const XMLElement& content, std::string_view first, std::string_view second,
                              const char* missing) {
@@ -205,11 +215,7 @@ XSDComplexContent complexContent(const XMLElement& content, std::size_t depth) {
     for (const auto& node : derived.children()) {
         const XMLElement* child = node.asElement();
         if (!child || uses.read(*child) || !isExtension) continue;
-        if (auto model = compositor(*child, depth + 2)) {
-            particlesAdded = std::move(model);
-        } else if (const auto* ref = child->attribute("ref"); ref && child->localName() == "group") {
-            particlesAdded = XSDComplexContent::sequence({XSDParticle::group(groupReference(*child, *ref))});
-        }
+        if (auto model = contentModel(*child, depth + 2)) particlesAdded = std::move(model);
     }
     return XSDComplexContent::complexContent(XSDComplexContentExtension{
         *derived.attribute("base"), std::move(uses.attributes), std::move(uses.groupRefs), std::move(uses.wildcard),
@@ -236,7 +242,7 @@ XSDComplexType complexType(const XMLElement& type, std::size_t depth) {
     for (const auto& node : type.children()) {
         const XMLElement* child = node.asElement();
         if (!child || uses.read(*child)) continue;
-        if (auto model = compositor(*child, depth + 1))
+        if (auto model = contentModel(*child, depth + 1))
             result.content = std::move(model);
         else if (child->localName() == "simpleContent")
             result.content = simpleContent(*child, depth + 1);

@@ -2,8 +2,11 @@
 
 #include "SchemaEngine/XSDTypeResolver.h"
 
+#include "Platform/FileIO.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 using namespace SchemaEngine;
@@ -65,6 +68,32 @@ TEST(TypeResolvingElements, ChildElementsFlattenGroupsAndKeepReferencesAsWritten
     EXPECT_EQ(children[3].type, std::nullopt);
 }
 
+// A model group reference written directly in a complex type, or in a complex-content
+// extension, is the content model: XLink's types are written so.
+TEST(TypeResolvingElements, AGroupReferenceAsTheWholeContentModelGivesTheGroupsElements) {
+    auto resolver = resolverOf(R"(
+  <xs:group name="items"><xs:choice><xs:element name="item"/><xs:element name="other"/></xs:choice></xs:group>
+  <xs:complexType name="Direct" mixed="true"><xs:group ref="t:items"/><xs:attribute name="a"/></xs:complexType>
+  <xs:complexType name="Extended"><xs:complexContent><xs:extension base="Direct">
+    <xs:group ref="items" minOccurs="0"/></xs:extension></xs:complexContent></xs:complexType>
+  <xs:element name="direct" type="Direct"/>)");
+    EXPECT_EQ(namesOf(resolver.childElements(namedComplexType(resolver, "Direct"))),
+              (std::vector<std::string>{"item", "other"}));
+    // The same group reached again through the base adds nothing more.
+    EXPECT_EQ(namesOf(resolver.childElements(namedComplexType(resolver, "Extended"))),
+              (std::vector<std::string>{"item", "other"}));
+    EXPECT_EQ(namesOf(resolver.childElements(elementOfType("Direct"))), (std::vector<std::string>{"item", "other"}));
+    EXPECT_EQ(resolver.elementAtPath({"direct", "other"})->name, "other");
+
+    const std::filesystem::path xlink = "/usr/lib/python3/dist-packages/xmlschema/schemas/XLINK/xlink.xsd";
+    ASSERT_TRUE(std::filesystem::is_regular_file(xlink)) << "scripts/install-deps.sh brings python3-xmlschema";
+    XSDTypeResolver real(XSDParser::parseData(Platform::readFile(xlink)));
+    EXPECT_EQ(namesOf(real.childElements(namedComplexType(real, "xlink:extended"))),
+              (std::vector<std::string>{"xlink:title", "xlink:resource", "xlink:locator", "xlink:arc"}));
+    EXPECT_EQ(namesOf(real.childElements(namedComplexType(real, "xlink:locatorType"))),
+              (std::vector<std::string>{"xlink:title"}));
+}
+
 TEST(TypeResolvingElements, NestedCompositorsLendTheirMaxOccursToTheirElements) {
     struct Case {
         const char* content;
@@ -117,6 +146,8 @@ TEST(TypeResolvingElements, ContentModelKindFollowsTheTopCompositorAndItsDirectM
          ModelShape{Kind::choice, {"a", "b"}}},
         {R"(<xs:all><xs:element name="a"/><xs:element name="b"/></xs:all>)", ModelShape{Kind::all, {"a", "b"}}},
         {R"(<xs:simpleContent><xs:extension base="xs:string"/></xs:simpleContent>)", std::nullopt},
+        // A group reference as the type's whole content model gives no fixed order either.
+        {R"(<xs:group ref="g"/><xs:attribute name="x"/>)", ModelShape{Kind::all, {"g1"}}},
     };
     for (const auto& c : cases) {
         auto resolver = resolverOf(R"(<xs:group name="g"><xs:sequence><xs:element name="g1"/></xs:sequence></xs:group>
@@ -176,8 +207,10 @@ TEST(TypeResolvingElements, GroupsThatReferToThemselvesEnd) {
   <xs:group name="leaf"><xs:sequence><xs:element name="leaf"/></xs:sequence></xs:group>
   <xs:complexType name="T1"><xs:sequence><xs:group ref="self"/></xs:sequence></xs:complexType>
   <xs:complexType name="T2"><xs:sequence><xs:group ref="ping"/><xs:group ref="twice"/></xs:sequence>
-  </xs:complexType>)");
+  </xs:complexType>
+  <xs:complexType name="T3"><xs:group ref="self" maxOccurs="unbounded"/></xs:complexType>)");
     EXPECT_EQ(namesOf(resolver.childElements(namedComplexType(resolver, "T1"))), (std::vector<std::string>{"s"}));
+    EXPECT_EQ(namesOf(resolver.childElements(namedComplexType(resolver, "T3"))), (std::vector<std::string>{"s"}));
     // A group on the current path is not entered again, nor is one beside itself.
     EXPECT_EQ(namesOf(resolver.childElements(namedComplexType(resolver, "T2"))),
               (std::vector<std::string>{"ping", "pong", "leaf"}));

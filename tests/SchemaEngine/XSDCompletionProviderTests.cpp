@@ -54,6 +54,8 @@ const XMLSchema contentModels = vimbo_test::schemaOf(R"(
     <xs:element name="x"/><xs:element name="y"/>
   </xs:all></xs:complexType></xs:element>
   <xs:element name="text" type="xs:string"/>
+  <xs:element name="grouped"><xs:complexType mixed="true"><xs:group ref="inline"/></xs:complexType></xs:element>
+  <xs:group name="inline"><xs:choice><xs:element name="b"/><xs:element name="i"/></xs:choice></xs:group>
 )");
 
 } // namespace
@@ -85,6 +87,8 @@ TEST(XSDCompletionProvider, ContentModelsProposeWhatMayComeNext) {
              {"free", {"x"}, {"y"}},
              {"free", {}, {"x", "y"}},
              {"text", {}, {}},
+             // A group reference that is the whole content model brings its elements.
+             {"grouped", {}, {"b", "i"}},
              {"nowhere", {}, {}}, // no lookup finds the parent
          }) {
         std::string siblings;

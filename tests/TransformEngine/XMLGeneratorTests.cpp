@@ -377,6 +377,40 @@ TEST(XMLGeneratorTest, FollowsReferencesGroupsAndDerivations) {
                     "</r>\n");
 }
 
+// A model group reference may stand for a type's whole content model; libxml2 takes the
+// sample written from it as valid.
+TEST(XMLGeneratorTest, FollowsAGroupReferenceThatIsTheWholeContentModel) {
+    const std::string declarations = R"(
+      <xs:group name="pair"><xs:sequence><xs:element name="left" type="xs:int"/><xs:element name="right" type="xs:int"/>
+      </xs:sequence></xs:group>
+      <xs:group name="note"><xs:choice><xs:element name="text" type="xs:string"/><xs:element name="code" type="xs:int"/>
+      </xs:choice></xs:group>
+      <xs:complexType name="Pair"><xs:group ref="pair"/><xs:attribute name="id" type="xs:string"/></xs:complexType>
+      <xs:element name="r"><xs:complexType><xs:complexContent><xs:extension base="Pair">
+        <xs:group ref="note" maxOccurs="unbounded"/></xs:extension></xs:complexContent></xs:complexType></xs:element>)";
+    const std::string text = generated(declarations, "r");
+    EXPECT_EQ(text, "<r>\n"
+                    "  <left>0</left>\n"
+                    "  <right>0</right>\n"
+                    "  <text>sample</text>\n"
+                    "</r>\n");
+    EXPECT_EQ(validityErrors(declaration + text, vimbo_test::xsd(declarations)), std::vector<std::string>{});
+
+    // A group met again inside itself, through an element's type, ends as before.
+    const std::string nested = generated(R"(<xs:element name="tree"><xs:complexType><xs:group ref="node"/>
+      </xs:complexType></xs:element>
+      <xs:group name="node"><xs:sequence><xs:element name="leaf" type="xs:string"/>
+        <xs:element name="sub" minOccurs="0"><xs:complexType><xs:group ref="node"/></xs:complexType></xs:element>
+      </xs:sequence></xs:group>)",
+                                         "tree", options(true));
+    EXPECT_EQ(nested, "<tree>\n"
+                      "  <leaf>sample</leaf>\n"
+                      "  <sub>\n"
+                      "    <!-- recursive group 'node' -->\n"
+                      "  </sub>\n"
+                      "</tree>\n");
+}
+
 TEST(XMLGeneratorTest, DeclaresTheSchemaNamespacesOnTheRootOnly) {
     std::string schema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:a"
         xmlns="urn:a" xmlns:a="urn:a" xmlns:other="urn:o?x=1&amp;y=2" xmlns:xsi="urn:anything">

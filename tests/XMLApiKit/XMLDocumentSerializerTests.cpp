@@ -170,10 +170,39 @@ TEST(XMLDocumentSerializer, MixedContentIsWrittenAsItStands) {
 }
 
 TEST(XMLDocumentSerializer, WhitespaceBetweenElementsGivesWayToTheLayout) {
-    EXPECT_EQ(serialize("<r>\n\t<a/>  <b>\n  <c/>\n  </b>\n</r>", composer),
+    EXPECT_EQ(serialize("<r>\n\t<a/>  \n<b>\n  <c/>\n  </b>\r\n</r>", composer),
               "<r>\n    <a/>\n    <b>\n        <c/>\n    </b>\n</r>");
     // Text that is only white space stays when nothing else is in the element.
     EXPECT_EQ(serialize("<r><a>  </a></r>", composer), "<r>\n    <a>  </a>\n</r>");
+}
+
+// A blank between two inline elements is content: the layout would turn it into a line
+// break, and a line break is never how such content was written.
+TEST(XMLDocumentSerializer, ABlankBetweenElementsIsContentAndStays) {
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"<p><b>x</b> <i>y</i></p>", "<p><b>x</b> <i>y</i></p>"},
+        {"<p><b>x</b>\t<i>y</i> </p>", "<p><b>x</b>\t<i>y</i> </p>"},
+        // Inside element content laid out by lines, the inline element keeps its blank.
+        {"<xs:annotation>\n  <xs:documentation><b>Note:</b> <em>keep</em></xs:documentation>\n</xs:annotation>",
+         "<xs:annotation>\n    <xs:documentation><b>Note:</b> <em>keep</em></xs:documentation>\n</xs:annotation>"},
+        {"<doc>\n  <p><b>x</b> <i>y</i></p>\n  <p/>\n</doc>", "<doc>\n    <p><b>x</b> <i>y</i></p>\n    <p/>\n</doc>"},
+        // Once a blank makes the content mixed, its line breaks are content too.
+        {"<p>\n  <b>x</b> <i>y</i>\n</p>", "<p>\n  <b>x</b> <i>y</i>\n</p>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string written = serialize(c.text, composer);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(serialize(written, composer), written);
+    }
+    XMLDocument read = XMLDOMParser::parse(serialize("<doc><p><b>x</b> <i>y</i></p></doc>", composer));
+    const XMLElement& p = *read.root->children().at(1).asElement();
+    ASSERT_EQ(p.children().size(), 3u);
+    EXPECT_EQ(p.children()[1].string(), " ");
 }
 
 TEST(XMLDocumentSerializer, WhatStandsOutsideTheRootIsKeptAsWritten) {
@@ -219,6 +248,7 @@ TEST(XMLDocumentSerializer, WritingAndReadingAgainKeepsTheTree) {
         "<r><?pi data ?><?pi\xC2\xA0x\t?></r>",
         "<e xmlns:b='ht' xmlns:='a' xmlns='http://example.org'><b:f xmlns:=''/></e>",
         "<r><a></a><b>  </b><c><!----></c></r>",
+        "<doc>\n<p><b>x</b> <i>y</i></p>\n<p>a <b>b</b>\t<!--c--> </p><q> <r/></q></doc>",
         "<!DOCTYPE r [<!ENTITY e 'x'>]><!-- before --><r><e/></r><!-- after -->",
     };
     for (const char* text : documents) {

@@ -302,7 +302,7 @@ TEST(XSDParser, ComplexTypeContent) {
     auto schema = XSDParser::parse(xsd(R"(
   <xs:complexType name="last"><xs:sequence><xs:element name="a"/></xs:sequence><xs:choice/></xs:complexType>
   <xs:complexType name="attributesOnly"><xs:attribute name="a"/><xs:attributeGroup ref="g"/><xs:attributeGroup/></xs:complexType>
-  <xs:complexType name="loose"><xs:group ref="g"/><xs:any/></xs:complexType>
+  <xs:complexType name="loose"><xs:group ref="g" minOccurs="0" maxOccurs="unbounded"/><xs:any/><xs:group/></xs:complexType>
   <xs:complexType name="groupExtension"><xs:complexContent>
     <xs:annotation/><xs:extension base="B"><xs:group ref="g" maxOccurs="3"/><xs:attribute name="x"/></xs:extension>
     <xs:restriction base="ignored"/></xs:complexContent></xs:complexType>
@@ -324,7 +324,18 @@ TEST(XSDParser, ComplexTypeContent) {
     ASSERT_EQ(attributesOnly.attributeGroupRefs.size(), 1u);
     EXPECT_EQ(attributesOnly.attributeGroupRefs[0].ref, "g");
 
-    EXPECT_EQ(complexOf(schema.types[2]).content, std::nullopt); // group and any directly in a type are passed over
+    // A model group reference is the type's whole content model, held as a sequence of
+    // the one reference (as in an extension); an "any" there, which XSD does not allow,
+    // and a group without ref are passed over.
+    const auto& loose = complexOf(schema.types[2]);
+    ASSERT_TRUE(loose.content);
+    ASSERT_EQ(loose.content->kind(), XSDComplexContent::Kind::sequence);
+    ASSERT_EQ(loose.content->particles()->size(), 1u);
+    const auto* direct = loose.content->particles()->front().asGroup();
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(direct->ref, "g");
+    EXPECT_EQ(direct->minOccurs, 0);
+    EXPECT_EQ(direct->maxOccurs, XSDOccurrence::unbounded());
 
     const auto* extension = complexOf(schema.types[3]).content->asComplexContent();
     ASSERT_TRUE(extension);

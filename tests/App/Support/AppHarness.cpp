@@ -12,9 +12,11 @@
 #include "XMLEditor/XMLTextView.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace app_test {
 
@@ -130,8 +132,26 @@ void AppHarness::settle() {
     for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
 }
 
+// The thread sleeps only inside the event dispatcher, so whatever arrives (work the
+// main queue brings back, a timer, a repaint, a reply) is handled at once and `done`
+// is asked again after it; QTest's wait sleeps 10 ms between checks instead, with the
+// events left waiting. The recheck timer serves conditions that another thread changes
+// without posting anything; the deadline timer wakes the last wait on time.
 bool AppHarness::waitFor(const std::function<bool()>& done, int milliseconds) {
-    return QTest::qWaitFor(done, milliseconds);
+    if (done()) return true; // the loop does not turn then: it might undo what holds
+    QDeadlineTimer deadline(milliseconds, Qt::PreciseTimer);
+    QTimer end;
+    end.setSingleShot(true);
+    end.setTimerType(Qt::PreciseTimer);
+    end.start(milliseconds);
+    QTimer recheck;
+    recheck.start(10);
+    while (true) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (done()) return true;
+        if (deadline.hasExpired()) return false;
+    }
 }
 
 QImage AppHarness::picture(QWidget& widget, const std::string& fileName) {

@@ -11,11 +11,9 @@
 
 #include "DocumentEngine/BookmarkManager.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTcpServer>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -33,19 +31,10 @@ using Path = std::filesystem::path;
 
 namespace {
 
-// Runs the event loop until `done` holds. The web engine does its browser side's work
-// on this thread in many small steps, so the loop never sleeps between checks (as
-// QTest's wait does): a timer wakes it instead.
+// The web engine does its browser side's work on this thread in many small steps, and
+// a page takes longer than a widget to show.
 bool waitFor(const std::function<bool()>& done, int milliseconds = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    QTimer wake;
-    wake.start(5);
-    while (!done()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return AppHarness::waitFor(done, milliseconds);
 }
 
 // A small picture file of the given side.
