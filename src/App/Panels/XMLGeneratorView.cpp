@@ -1,0 +1,273 @@
+#include "App/Panels/XMLGeneratorView.h"
+
+#include "App/Project/ProjectFilePicker.h"
+#include "App/State/AppState.h"
+#include "App/Window/DocumentTab.h"
+#include "App/Window/PanelStyle.h"
+#include "App/Window/XMLVimboDocument.h"
+#include "App/Shell/DocumentController.h"
+
+#include "TransformEngine/XMLGenerator.h"
+
+#include "SchemaEngine/SchemaImportResolver.h"
+
+#include "DocumentEngine/Document.h"
+#include "DocumentEngine/DocumentStore.h"
+
+#include "XMLApiKit/XSDParser.h"
+
+#include "Platform/ConcurrentExecutor.h"
+#include "Platform/ReferencedFile.h"
+#include "Platform/Sandbox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace App {
+
+namespace {
+
+QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+QLabel* rowLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFixedWidth(80);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+XMLGeneratorView::ImportResolution sandboxedResolution(const Platform::Sandbox& sandbox) {
+    return [&sandbox](XMLApiKit::XMLSchema schema, std::filesystem::path baseFolder, auto completion) {
+        // One resolver per load; it lives until its answer has been taken.
+        auto resolver = std::make_shared<SchemaEngine::SchemaImportResolver>();
+        auto answer = std::make_shared<std::future<SchemaEngine::ResolvedSchemaSet>>(resolver->resolveImports(
+            std::move(schema), std::move(baseFolder), SchemaEngine::SchemaImportResolver::sandboxedFileLoader(sandbox)));
+        Platform::ConcurrentExecutor::shared().post([resolver = std::move(resolver), answer,
+                                                     completion = std::move(completion)]() mutable {
+            std::variant<SchemaEngine::ResolvedSchemaSet, std::string> result;
+            try {
+                result = answer->get();
+            } catch (const std::exception& error) {
+                result = std::string(error.what());
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [completion = std::move(completion), result = std::move(result)]() mutable { completion(std::move(result)); },
+                Qt::QueuedConnection);
+        });
+    };
+}
+
+// The sample as a new untitled XML document in a tab of its own, with its window.
+void openGeneratedDocument(AppState& appState, std::string text) {
+    auto document = appState.documentStore().newDocument(DocumentEngine::FileType::xml);
+    document->setText(std::move(text));
+    auto file = std::make_shared<XMLVimboDocument>(document);
+    file->setAppState(&appState);
+    appState.documentController().addDocument(file);
+    auto tab = std::make_shared<DocumentTab>(document);
+    tab->setNSDocument(file);
+    file->setTab(tab);
+    appState.applyEditorSettings(*tab);
+    appState.addTab(tab);
+    tab->syncDocumentToEditor();
+    appState.showWindow(*file);
+}
+
+} // namespace
+
+XMLGeneratorView::XMLGeneratorView(AppState& appState, QWidget* parent, ImportResolution resolution)
+    : QDialog(parent), appState_(appState),
+      resolution_(resolution ? std::move(resolution) : sandboxedResolution(appState.sandbox())) {
+    setWindowTitle(QStringLiteral("Generate XML from Schema"));
+    setFixedSize(450, 380);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+
+    auto* title = new QLabel(QStringLiteral("Generate XML from Schema"), this);
+    QFont headline = title->font();
+    headline.setBold(true);
+    title->setFont(headline);
+    column->addWidget(title);
+
+    auto* schemaRow = new QHBoxLayout();
+    schemaRow->addWidget(rowLabel(QStringLiteral("Schema:"), this));
+    picker_ = new ProjectFilePicker(appState_,
+                                    {{"xsd"},
+                                     QStringLiteral("Select Schema"),
+                                     QStringLiteral("No schema selected"),
+                                     QStringLiteral("Show only schemas"),
+                                     QStringLiteral("Select an XSD schema file"),
+                                     {"xsd", "xml"}},
+                                    this);
+    schemaRow->addWidget(picker_, 1);
+    column->addLayout(schemaRow);
+
+    rootRow_ = new QWidget(this);
+    auto* rootRow = new QHBoxLayout(rootRow_);
+    rootRow->setContentsMargins(0, 0, 0, 0);
+    rootRow->addWidget(rowLabel(QStringLiteral("Root:"), rootRow_));
+    loadingLabel_ = new QLabel(QStringLiteral("Loading schema\u2026"), rootRow_);
+    loadingLabel_->setObjectName(QStringLiteral("generatorLoading"));
+    loadingLabel_->setForegroundRole(QPalette::PlaceholderText);
+    rootPicker_ = new QComboBox(rootRow_);
+    rootPicker_->setObjectName(QStringLiteral("generatorRootPicker"));
+    rootRow->addWidget(loadingLabel_);
+    rootRow->addWidget(rootPicker_);
+    rootRow->addStretch(1);
+    column->addWidget(rootRow_);
+
+    auto* options = new QGroupBox(QStringLiteral("Options"), this);
+    auto* optionColumn = new QVBoxLayout(options);
+    optionColumn->setContentsMargins(4, 4, 4, 4);
+    optionColumn->setSpacing(8);
+    includeOptional_ = new QCheckBox(QStringLiteral("Include optional elements and attributes"), options);
+    includeOptional_->setObjectName(QStringLiteral("generatorIncludeOptional"));
+    sampleData_ = new QCheckBox(QStringLiteral("Generate sample data values"), options);
+    sampleData_->setObjectName(QStringLiteral("generatorSampleData"));
+    sampleData_->setChecked(true);
+    auto* repeatRow = new QHBoxLayout();
+    repeatRow->addWidget(new QLabel(QStringLiteral("Repeat count:"), options));
+    repeat_ = new QSpinBox(options);
+    repeat_->setObjectName(QStringLiteral("generatorRepeatCount"));
+    repeat_->setRange(1, 10);
+    repeat_->setValue(1);
+    repeatRow->addWidget(repeat_);
+    repeatRow->addStretch(1);
+    optionColumn->addWidget(includeOptional_);
+    optionColumn->addWidget(sampleData_);
+    optionColumn->addLayout(repeatRow);
+    column->addWidget(options);
+
+    error_ = new QLabel(this);
+    error_->setObjectName(QStringLiteral("generatorError"));
+    error_->setWordWrap(true);
+    error_->setFont(PanelStyle::captionFont(error_->font()));
+    QPalette red = error_->palette();
+    red.setColor(QPalette::WindowText, PanelStyle::red());
+    error_->setPalette(red);
+    column->addWidget(error_);
+    column->addStretch(1);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("generatorCancelButton"));
+    cancel->setAutoDefault(false);
+    generate_ = new QPushButton(QStringLiteral("Generate"), this);
+    generate_->setObjectName(QStringLiteral("generatorGenerateButton"));
+    generate_->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(generate_);
+    column->addLayout(buttons);
+
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(generate_, &QPushButton::clicked, this, &XMLGeneratorView::generate);
+    connect(rootPicker_, &QComboBox::currentTextChanged, this, [this](const QString& name) {
+        if (!name.isEmpty()) selectedRootElement_ = name.toStdString();
+        refresh();
+    });
+    connect(picker_, &ProjectFilePicker::selectedURLChanged, this, [this] {
+        // Clearing the choice keeps what was loaded.
+        if (picker_->selectedURL()) loadSchema(*picker_->selectedURL());
+    });
+
+    refresh();
+    if (auto tab = appState_.activeTab())
+        if (const auto& assigned = tab->document()->assignedSchemaURL()) setSchemaURL(*assigned);
+}
+
+XMLGeneratorView::~XMLGeneratorView() = default;
+
+const std::optional<std::filesystem::path>& XMLGeneratorView::schemaURL() const { return picker_->selectedURL(); }
+
+void XMLGeneratorView::setSchemaURL(const std::optional<std::filesystem::path>& url) { picker_->setSelectedURL(url); }
+
+int XMLGeneratorView::repeatCount() const { return repeat_->value(); }
+
+void XMLGeneratorView::loadSchema(const std::filesystem::path& url) {
+    isLoading_ = true;
+    errorMessage_.reset();
+    refresh();
+    std::uint64_t load = ++loads_;
+    XMLApiKit::XMLSchema schema;
+    try {
+        schema = XMLApiKit::XSDParser::parseData(Platform::readReferencedFile(url));
+    } catch (const std::exception& failure) {
+        return failLoad(load, failure.what());
+    }
+    QPointer<XMLGeneratorView> self(this);
+    resolution_(schema, url.parent_path(), [self, load, schema](auto resolved) mutable {
+        if (self) self->finishLoad(load, std::move(schema), std::move(resolved));
+    });
+}
+
+void XMLGeneratorView::finishLoad(std::uint64_t load, XMLApiKit::XMLSchema schema,
+                                  std::variant<SchemaEngine::ResolvedSchemaSet, std::string> resolved) {
+    if (auto* reason = std::get_if<std::string>(&resolved)) return failLoad(load, *reason);
+    if (load != loads_) return;
+    rootElementNames_ = TransformEngine::XMLGenerator::rootElementNames(schema);
+    schemaSet_ = std::get<SchemaEngine::ResolvedSchemaSet>(std::move(resolved));
+    schema_ = std::move(schema);
+    if (!rootElementNames_.empty()) selectedRootElement_ = rootElementNames_.front();
+    errorMessage_.reset();
+    isLoading_ = false;
+    refresh();
+}
+
+void XMLGeneratorView::failLoad(std::uint64_t load, const std::string& reason) {
+    if (load != loads_) return;
+    errorMessage_ = "Failed to parse schema: " + reason;
+    schema_.reset();
+    schemaSet_.reset();
+    rootElementNames_.clear();
+    isLoading_ = false;
+    refresh();
+}
+
+void XMLGeneratorView::generate() {
+    TransformEngine::XMLGenerator::Options options;
+    options.includeOptional = includeOptional_->isChecked();
+    options.repeatCount = repeat_->value();
+    options.generateSampleData = sampleData_->isChecked();
+    options.indent = "  ";
+    std::optional<std::string> text;
+    if (schemaSet_) text = TransformEngine::XMLGenerator::generate(*schemaSet_, selectedRootElement_, options);
+    else if (schema_) text = TransformEngine::XMLGenerator::generate(*schema_, selectedRootElement_, options);
+    else return;
+    if (!text) {
+        errorMessage_ = "Failed to generate XML for element '" + selectedRootElement_ + "'";
+        return refresh();
+    }
+    openGeneratedDocument(appState_, std::move(*text));
+    accept();
+}
+
+void XMLGeneratorView::refresh() {
+    loadingLabel_->setVisible(isLoading_);
+    {
+        const QSignalBlocker quiet(rootPicker_);
+        rootPicker_->clear();
+        for (const auto& name : rootElementNames_) rootPicker_->addItem(qText(name));
+        rootPicker_->setCurrentText(qText(selectedRootElement_));
+    }
+    rootPicker_->setVisible(!isLoading_ && !rootElementNames_.empty());
+    rootRow_->setVisible(isLoading_ || !rootElementNames_.empty());
+    error_->setVisible(errorMessage_.has_value());
+    error_->setText(errorMessage_ ? qText(*errorMessage_) : QString());
+    generate_->setEnabled(schema_.has_value() && !selectedRootElement_.empty());
+}
+
+} // namespace App
