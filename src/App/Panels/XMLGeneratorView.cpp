@@ -251,8 +251,10 @@ void XMLGeneratorView::generate() {
         errorMessage_ = "Failed to generate XML for element '" + selectedRootElement_ + "'";
         return refresh();
     }
-    openGeneratedDocument(appState_, std::move(*text));
+    // Closed first: the new tab becomes the active one, and a sheet still open then
+    // would be withdrawn with its request left standing.
     accept();
+    openGeneratedDocument(appState_, std::move(*text));
 }
 
 void XMLGeneratorView::refresh() {

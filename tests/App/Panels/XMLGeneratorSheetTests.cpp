@@ -69,7 +69,9 @@ TEST(XMLGeneratorSheetTests, TheAssignedSchemaIsPreloadedWithItsFirstRootAndGene
     auto schema = app.write("order.xsd", orderSchema);
     app.launch({app.write("doc.xml", "<order/>\n")});
     app.state().activeTab()->document()->setAssignedSchemaURL(schema);
-    XMLGeneratorView* sheet = presentSheet(app);
+    // "Loading schema…" shows at once, before the load has had a turn of the loop.
+    app.state().setGeneratorSheetPresented(true);
+    auto* sheet = app.find<XMLGeneratorView>(QStringLiteral("generatorSheet"));
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->isLoading());
     EXPECT_TRUE(sheet->findChild<QLabel*>("generatorLoading")->isVisible());
@@ -196,6 +198,8 @@ TEST(XMLGeneratorSheetTests, TheDocBookSchemaGivesADocumentThatParses) {
     const std::filesystem::path docbook = "/usr/share/xml/docbook/schema/xsd/5.0/docbook.xsd";
     ASSERT_TRUE(std::filesystem::exists(docbook)) << "docbook5-xml is installed";
     AppHarness app;
+    // As the program's own sandbox does, the system's XML folders may be read.
+    app.sandbox.grantFolder(docbook.parent_path());
     app.launch({app.write("doc.xml", "<a/>\n")});
     XMLGeneratorView* sheet = presentSheet(app);
     ASSERT_TRUE(sheet);
