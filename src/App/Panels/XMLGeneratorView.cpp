@@ -4,15 +4,12 @@
 #include "App/State/AppState.h"
 #include "App/Window/DocumentTab.h"
 #include "App/Window/PanelStyle.h"
-#include "App/Window/XMLVimboDocument.h"
-#include "App/Shell/DocumentController.h"
 
 #include "TransformEngine/XMLGenerator.h"
 
 #include "SchemaEngine/SchemaImportResolver.h"
 
 #include "DocumentEngine/Document.h"
-#include "DocumentEngine/DocumentStore.h"
 
 #include "XMLApiKit/XSDParser.h"
 
@@ -67,22 +64,6 @@ XMLGeneratorView::ImportResolution sandboxedResolution(const Platform::Sandbox& 
                 Qt::QueuedConnection);
         });
     };
-}
-
-// The sample as a new untitled XML document in a tab of its own, with its window.
-void openGeneratedDocument(AppState& appState, std::string text) {
-    auto document = appState.documentStore().newDocument(DocumentEngine::FileType::xml);
-    document->setText(std::move(text));
-    auto file = std::make_shared<XMLVimboDocument>(document);
-    file->setAppState(&appState);
-    appState.documentController().addDocument(file);
-    auto tab = std::make_shared<DocumentTab>(document);
-    tab->setNSDocument(file);
-    file->setTab(tab);
-    appState.applyEditorSettings(*tab);
-    appState.addTab(tab);
-    tab->syncDocumentToEditor();
-    appState.showWindow(*file);
 }
 
 } // namespace
@@ -254,7 +235,7 @@ void XMLGeneratorView::generate() {
     // Closed first: the new tab becomes the active one, and a sheet still open then
     // would be withdrawn with its request left standing.
     accept();
-    openGeneratedDocument(appState_, std::move(*text));
+    appState_.openTransformOutput(std::move(*text), TransformEngine::TransformOutput::ContentType::xml);
 }
 
 void XMLGeneratorView::refresh() {

@@ -11,12 +11,10 @@
 #include "TransformEngine/TransformError.h"
 
 #include "DocumentEngine/Document.h"
-#include "DocumentEngine/DocumentFileCoding.h"
 
 #include "SharedUI/NodeSymbols.h"
 
 #include "Platform/FileURL.h"
-#include "Platform/ReferencedFile.h"
 #include "Platform/UserDefaults.h"
 
 #include <QComboBox>
@@ -47,18 +45,6 @@ QLabel* rowLabel(const QString& text, QWidget* parent) {
     label->setFixedWidth(80);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
-}
-
-std::string description(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const TransformError& failure) {
-        return failure.description();
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "The transformation failed for an unknown reason.";
-    }
 }
 
 } // namespace
@@ -188,29 +174,16 @@ QWidget* XSLTTransformView::parameterRow(std::size_t index) const {
 
 void XSLTTransformView::loadLastSettings() {
     Platform::UserDefaults& defaults = appState_.userDefaults();
-    if (auto path = defaults.string(lastXSLTPathKey); path && !path->empty()) {
+    if (auto path = defaults.string(AppState::lastXSLTPathKey); path && !path->empty()) {
         std::error_code error;
         if (std::filesystem::exists(*path, error)) setXSLTFileURL(std::filesystem::path(*path));
     }
-    if (auto entries = defaults.array(lastXSLTParamsKey)) {
-        std::vector<XSLTParameter> restored;
-        bool wellFormed = true;
-        for (const auto& entry : *entries) {
-            const auto* fields = entry.get<Platform::DefaultsDictionary>();
-            if (!fields || std::any_of(fields->begin(), fields->end(),
-                                       [](const auto& field) { return !field.second.template get<std::string>(); })) {
-                wellFormed = false;
-                break;
-            }
-            auto name = fields->find("name");
-            auto value = fields->find("value");
-            if (name == fields->end() || value == fields->end()) continue;
-            restored.push_back({Platform::UUID::random(), *name->second.get<std::string>(),
-                                *value->second.get<std::string>()});
-        }
-        if (wellFormed) parameters_ = std::move(restored);
+    if (auto entries = appState_.lastXSLTParameterEntries()) {
+        parameters_.clear();
+        for (auto& entry : *entries)
+            parameters_.push_back({Platform::UUID::random(), std::move(entry.name), std::move(entry.value)});
     }
-    setSelectedProcessor(fromRawValue<XSLTProcessorChoice>(defaults.string(lastXSLTProcessorKey).value_or(""))
+    setSelectedProcessor(fromRawValue<XSLTProcessorChoice>(defaults.string(AppState::lastXSLTProcessorKey).value_or(""))
                              .value_or(XSLTProcessorChoice::builtIn));
     rebuildRows();
     refresh();
@@ -219,16 +192,20 @@ void XSLTTransformView::loadLastSettings() {
 void XSLTTransformView::saveLastSettings() {
     Platform::UserDefaults& defaults = appState_.userDefaults();
     Platform::DefaultsArray entries;
-    for (const auto& parameter : parameters_)
-        if (!parameter.name.empty())
-            entries.push_back(Platform::DefaultsDictionary{{"name", parameter.name}, {"value", parameter.value}});
+    for (const auto& parameter : parameters_) {
+        if (parameter.name.empty()) continue;
+        Platform::DefaultsDictionary row;
+        row.emplace("name", Platform::DefaultsValue(parameter.name));
+        row.emplace("value", Platform::DefaultsValue(parameter.value));
+        entries.emplace_back(std::move(row));
+    }
     try {
         // A path that is not UTF-8 cannot be stored; the earlier one stays.
-        if (const auto& url = xsltFileURL()) defaults.set(lastXSLTPathKey, url->string());
+        if (const auto& url = xsltFileURL()) defaults.set(AppState::lastXSLTPathKey, url->string());
     } catch (const std::invalid_argument&) {
     }
-    defaults.set(lastXSLTParamsKey, std::move(entries));
-    defaults.set(lastXSLTProcessorKey, std::string(rawValue(selectedProcessor_)));
+    defaults.set(AppState::lastXSLTParamsKey, std::move(entries));
+    defaults.set(AppState::lastXSLTProcessorKey, std::string(rawValue(selectedProcessor_)));
 }
 
 void XSLTTransformView::addParameter() {
@@ -288,10 +265,6 @@ void XSLTTransformView::refresh() {
     transformButton_->setEnabled(xsltFileURL().has_value() && !isTransforming_);
 }
 
-std::string XSLTTransformView::readStylesheet(const std::filesystem::path& url) {
-    return DocumentEngine::DocumentFileCoding::decode(Platform::readReferencedFile(url)).text;
-}
-
 void XSLTTransformView::runTransform() {
     if (!xsltFileURL() || isTransforming_) return;
     std::filesystem::path xsltURL = *xsltFileURL();
@@ -306,7 +279,7 @@ void XSLTTransformView::runTransform() {
 
     std::string stylesheet;
     try {
-        stylesheet = readStylesheet(xsltURL);
+        stylesheet = AppState::readStylesheet(xsltURL);
     } catch (...) {
         return fail(std::current_exception(), xsltURL);
     }
@@ -360,13 +333,15 @@ void XSLTTransformView::runTransform() {
                 else state->reportTransformError(outcome.error(), xsltURL);
                 return;
             }
-            state->showTransformOutput(std::move(outcome).value(), xsltURL, folder);
+            // Closed first: a new tab becomes the active one, and a sheet still open
+            // then would be withdrawn with its request left standing.
             if (self) self->finish();
+            state->showTransformOutput(std::move(outcome).value(), xsltURL, folder);
         });
 }
 
 void XSLTTransformView::fail(const std::exception_ptr& error, const std::optional<std::filesystem::path>& xsltURL) {
-    errorMessage_ = description(error);
+    errorMessage_ = AppState::transformErrorDescription(error);
     try {
         std::rethrow_exception(error);
     } catch (const TransformError& failure) {

@@ -70,10 +70,6 @@ public:
         static ExternalProcessors installed(const AppState& appState);
     };
 
-    static constexpr const char* lastXSLTPathKey = "lastXSLTPath";
-    static constexpr const char* lastXSLTParamsKey = "lastXSLTParams";
-    static constexpr const char* lastXSLTProcessorKey = "lastXSLTProcessor";
-
     explicit XSLTTransformView(AppState& appState, QWidget* parent = nullptr,
                                std::optional<ExternalProcessors> processors = std::nullopt);
     ~XSLTTransformView() override;
@@ -92,10 +88,6 @@ public:
     void setSelectedProcessor(XSLTProcessorChoice choice);
     bool isTransforming() const { return isTransforming_; }
     const std::optional<std::string>& errorMessage() const { return errorMessage_; }
-
-    // The stylesheet's text: a regular file of bounded size, in the encoding its
-    // byte-order mark or declaration names, as any document is read.
-    static std::string readStylesheet(const std::filesystem::path& url);
 
     ProjectFilePicker* picker() const { return picker_; }
     QComboBox* processorMenu() const { return processorMenu_; }

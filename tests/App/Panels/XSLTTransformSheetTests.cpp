@@ -7,6 +7,7 @@
 #include "App/Panels/XSLTTransformView.h"
 #include "App/Project/ProjectFilePicker.h"
 #include "App/State/AppState.h"
+#include "App/Window/DiagnosticRowView.h"
 #include "App/Window/DocumentTab.h"
 #include "App/Window/PanelStyle.h"
 
@@ -61,7 +62,16 @@ void addRow(XSLTTransformView& sheet, const QString& name, const QString& value)
 }
 
 Platform::DefaultsValue entry(const std::string& name, const std::string& value) {
-    return Platform::DefaultsDictionary{{"name", name}, {"value", value}};
+    Platform::DefaultsDictionary row;
+    row.emplace("name", Platform::DefaultsValue(name));
+    row.emplace("value", Platform::DefaultsValue(value));
+    return row;
+}
+
+Platform::DefaultsValue onlyName(const std::string& name) {
+    Platform::DefaultsDictionary row;
+    row.emplace("name", Platform::DefaultsValue(name));
+    return row;
 }
 
 bool closed(AppHarness& app) { return !app.state().isTransformSheetPresented(); }
@@ -95,7 +105,7 @@ TEST(XSLTTransformSheetTests, StoredSettingsAreRestoredAsFarAsTheyAreUsable) {
     auto style = app.write("style.xsl", stylesheet("xml", "<out/>"));
     app.defaults->set("lastXSLTPath", style.string());
     app.defaults->set("lastXSLTParams", Platform::DefaultsArray{entry("a", "1"), entry("", "lost"),
-                                                                 Platform::DefaultsDictionary{{"name", "b"}},
+                                                                 onlyName("b"),
                                                                  Platform::DefaultsDictionary{}});
     app.defaults->set("lastXSLTProcessor", "Saxon (XSLT 2.0/3.0)");
     app.launch({app.write("doc.xml", document)});
@@ -110,8 +120,10 @@ TEST(XSLTTransformSheetTests, StoredSettingsAreRestoredAsFarAsTheyAreUsable) {
     EXPECT_EQ(sheet->selectedProcessor(), XSLTProcessorChoice::saxon);
     EXPECT_TRUE(sheet->transformButton()->isEnabled());
     AppHarness::picture(*sheet, "transform-sheet.png");
+    QPointer<XSLTTransformView> first(sheet);
     QTest::keyClick(sheet, Qt::Key_Escape);
-    AppHarness::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return !first; }));
 
     // A stylesheet that is gone is not restored; a list holding anything but
     // dictionaries of texts restores no rows; an unknown processor is the built-in one.
@@ -264,6 +276,7 @@ TEST(XSLTTransformSheetTests, AStylesheetInLatin1IsReadInItsOwnEncoding) {
     EXPECT_EQ(app.editorText(), QString::fromUtf8("caf\u00e9"));
 
     // A file that cannot be read is told in red, and nothing runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     sheet = presentSheet(app);
     sheet->setXSLTFileURL(app.scratch / "missing.xsl");
     QTest::mouseClick(sheet->transformButton(), Qt::LeftButton);
