@@ -1,9 +1,10 @@
 #include "App/Panels/XMLGeneratorView.h"
 
+#include "App/Panels/SheetForm.h"
 #include "App/Project/ProjectFilePicker.h"
 #include "App/State/AppState.h"
 #include "App/Window/DocumentTab.h"
-#include "App/Window/PanelStyle.h"
+#include "App/Workflows/OffMainThread.h"
 
 #include "TransformEngine/XMLGenerator.h"
 
@@ -13,18 +14,15 @@
 
 #include "XMLApiKit/XSDParser.h"
 
-#include "Platform/ConcurrentExecutor.h"
 #include "Platform/ReferencedFile.h"
 #include "Platform/Sandbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -37,32 +35,22 @@ namespace {
 
 QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-QLabel* rowLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFixedWidth(80);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
 XMLGeneratorView::ImportResolution sandboxedResolution(const Platform::Sandbox& sandbox) {
     return [&sandbox](XMLApiKit::XMLSchema schema, std::filesystem::path baseFolder, auto completion) {
+        using Resolved = std::variant<SchemaEngine::ResolvedSchemaSet, std::string>;
         // One resolver per load; it lives until its answer has been taken.
         auto resolver = std::make_shared<SchemaEngine::SchemaImportResolver>();
         auto answer = std::make_shared<std::future<SchemaEngine::ResolvedSchemaSet>>(resolver->resolveImports(
             std::move(schema), std::move(baseFolder), SchemaEngine::SchemaImportResolver::sandboxedFileLoader(sandbox)));
-        Platform::ConcurrentExecutor::shared().post([resolver = std::move(resolver), answer,
-                                                     completion = std::move(completion)]() mutable {
-            std::variant<SchemaEngine::ResolvedSchemaSet, std::string> result;
-            try {
-                result = answer->get();
-            } catch (const std::exception& error) {
-                result = std::string(error.what());
-            }
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [completion = std::move(completion), result = std::move(result)]() mutable { completion(std::move(result)); },
-                Qt::QueuedConnection);
-        });
+        offMainThread<Resolved>(
+            [resolver, answer]() -> Resolved {
+                try {
+                    return answer->get();
+                } catch (const std::exception& error) {
+                    return std::string(error.what());
+                }
+            },
+            std::move(completion));
     };
 }
 
@@ -71,20 +59,10 @@ XMLGeneratorView::ImportResolution sandboxedResolution(const Platform::Sandbox& 
 XMLGeneratorView::XMLGeneratorView(AppState& appState, QWidget* parent, ImportResolution resolution)
     : QDialog(parent), appState_(appState),
       resolution_(resolution ? std::move(resolution) : sandboxedResolution(appState.sandbox())) {
-    setWindowTitle(QStringLiteral("Generate XML from Schema"));
-    setFixedSize(450, 380);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(16);
-
-    auto* title = new QLabel(QStringLiteral("Generate XML from Schema"), this);
-    QFont headline = title->font();
-    headline.setBold(true);
-    title->setFont(headline);
-    column->addWidget(title);
+    QVBoxLayout* column = SheetForm::column(*this, QStringLiteral("Generate XML from Schema"), 450, 380);
 
     auto* schemaRow = new QHBoxLayout();
-    schemaRow->addWidget(rowLabel(QStringLiteral("Schema:"), this));
+    schemaRow->addWidget(SheetForm::rowLabel(QStringLiteral("Schema:"), this));
     picker_ = new ProjectFilePicker(appState_,
                                     {{"xsd"},
                                      QStringLiteral("Select Schema"),
@@ -99,7 +77,7 @@ XMLGeneratorView::XMLGeneratorView(AppState& appState, QWidget* parent, ImportRe
     rootRow_ = new QWidget(this);
     auto* rootRow = new QHBoxLayout(rootRow_);
     rootRow->setContentsMargins(0, 0, 0, 0);
-    rootRow->addWidget(rowLabel(QStringLiteral("Root:"), rootRow_));
+    rootRow->addWidget(SheetForm::rowLabel(QStringLiteral("Root:"), rootRow_));
     loadingLabel_ = new QLabel(QStringLiteral("Loading schema\u2026"), rootRow_);
     loadingLabel_->setObjectName(QStringLiteral("generatorLoading"));
     loadingLabel_->setForegroundRole(QPalette::PlaceholderText);
@@ -132,29 +110,13 @@ XMLGeneratorView::XMLGeneratorView(AppState& appState, QWidget* parent, ImportRe
     optionColumn->addLayout(repeatRow);
     column->addWidget(options);
 
-    error_ = new QLabel(this);
+    error_ = SheetForm::errorLine(this);
     error_->setObjectName(QStringLiteral("generatorError"));
-    error_->setWordWrap(true);
-    error_->setFont(PanelStyle::captionFont(error_->font()));
-    QPalette red = error_->palette();
-    red.setColor(QPalette::WindowText, PanelStyle::red());
-    error_->setPalette(red);
     column->addWidget(error_);
     column->addStretch(1);
+    generate_ = SheetForm::addButtonRow(*this, *column, QStringLiteral("generatorCancelButton"), QStringLiteral("Generate"),
+                                        QStringLiteral("generatorGenerateButton"));
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("generatorCancelButton"));
-    cancel->setAutoDefault(false);
-    generate_ = new QPushButton(QStringLiteral("Generate"), this);
-    generate_->setObjectName(QStringLiteral("generatorGenerateButton"));
-    generate_->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(generate_);
-    column->addLayout(buttons);
-
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(generate_, &QPushButton::clicked, this, &XMLGeneratorView::generate);
     connect(rootPicker_, &QComboBox::currentTextChanged, this, [this](const QString& name) {
         if (!name.isEmpty()) selectedRootElement_ = name.toStdString();
@@ -248,8 +210,7 @@ void XMLGeneratorView::refresh() {
     }
     rootPicker_->setVisible(!isLoading_ && !rootElementNames_.empty());
     rootRow_->setVisible(isLoading_ || !rootElementNames_.empty());
-    error_->setVisible(errorMessage_.has_value());
-    error_->setText(errorMessage_ ? qText(*errorMessage_) : QString());
+    SheetForm::setError(*error_, errorMessage_ ? qText(*errorMessage_) : QString());
     generate_->setEnabled(schema_.has_value() && !selectedRootElement_.empty());
 }
 

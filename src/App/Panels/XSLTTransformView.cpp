@@ -1,5 +1,6 @@
 #include "App/Panels/XSLTTransformView.h"
 
+#include "App/Panels/SheetForm.h"
 #include "App/Project/ProjectFilePicker.h"
 #include "App/State/AppState.h"
 #include "App/Window/DocumentTab.h"
@@ -40,13 +41,6 @@ using TransformEngine::TransformError;
 
 QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-QLabel* rowLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFixedWidth(80);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
 } // namespace
 
 XSLTTransformView::ExternalProcessors XSLTTransformView::ExternalProcessors::installed(const AppState& appState) {
@@ -61,20 +55,10 @@ XSLTTransformView::ExternalProcessors XSLTTransformView::ExternalProcessors::ins
 XSLTTransformView::XSLTTransformView(AppState& appState, QWidget* parent, std::optional<ExternalProcessors> processors)
     : QDialog(parent), appState_(appState),
       processors_(processors ? std::move(*processors) : ExternalProcessors::installed(appState)) {
-    setWindowTitle(QStringLiteral("XSLT Transform"));
-    setFixedSize(500, 400);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(16);
-
-    auto* title = new QLabel(QStringLiteral("XSLT Transform"), this);
-    QFont headline = title->font();
-    headline.setBold(true);
-    title->setFont(headline);
-    column->addWidget(title);
+    QVBoxLayout* column = SheetForm::column(*this, QStringLiteral("XSLT Transform"), 500, 400);
 
     auto* stylesheetRow = new QHBoxLayout();
-    stylesheetRow->addWidget(rowLabel(QStringLiteral("Stylesheet:"), this));
+    stylesheetRow->addWidget(SheetForm::rowLabel(QStringLiteral("Stylesheet:"), this));
     picker_ = new ProjectFilePicker(appState_,
                                     {{"xsl", "xslt"},
                                      QStringLiteral("Select Stylesheet"),
@@ -87,7 +71,7 @@ XSLTTransformView::XSLTTransformView(AppState& appState, QWidget* parent, std::o
     column->addLayout(stylesheetRow);
 
     auto* processorRow = new QHBoxLayout();
-    processorRow->addWidget(rowLabel(QStringLiteral("Processor:"), this));
+    processorRow->addWidget(SheetForm::rowLabel(QStringLiteral("Processor:"), this));
     processorMenu_ = new QComboBox(this);
     processorMenu_->setObjectName(QStringLiteral("transformProcessorMenu"));
     processorMenu_->setFixedWidth(220);
@@ -124,28 +108,12 @@ XSLTTransformView::XSLTTransformView(AppState& appState, QWidget* parent, std::o
     groupColumn->addWidget(addButton_, 0, Qt::AlignLeft);
     column->addWidget(group, 1);
 
-    error_ = new QLabel(this);
+    error_ = SheetForm::errorLine(this);
     error_->setObjectName(QStringLiteral("transformError"));
-    error_->setWordWrap(true);
-    error_->setFont(PanelStyle::captionFont(font()));
-    QPalette red = error_->palette();
-    red.setColor(QPalette::WindowText, PanelStyle::red());
-    error_->setPalette(red);
     column->addWidget(error_);
+    transformButton_ = SheetForm::addButtonRow(*this, *column, QStringLiteral("transformCancelButton"),
+                                               QStringLiteral("Transform"), QStringLiteral("transformRunButton"));
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("transformCancelButton"));
-    cancel->setAutoDefault(false);
-    transformButton_ = new QPushButton(QStringLiteral("Transform"), this);
-    transformButton_->setObjectName(QStringLiteral("transformRunButton"));
-    transformButton_->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(transformButton_);
-    column->addLayout(buttons);
-
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(transformButton_, &QPushButton::clicked, this, &XSLTTransformView::runTransform);
     connect(addButton_, &QPushButton::clicked, this, &XSLTTransformView::addParameter);
     connect(picker_, &ProjectFilePicker::selectedURLChanged, this, &XSLTTransformView::refresh);
@@ -260,8 +228,7 @@ void XSLTTransformView::rebuildRows() {
 }
 
 void XSLTTransformView::refresh() {
-    error_->setVisible(errorMessage_.has_value());
-    error_->setText(errorMessage_ ? qText(*errorMessage_) : QString());
+    SheetForm::setError(*error_, errorMessage_ ? qText(*errorMessage_) : QString());
     transformButton_->setEnabled(xsltFileURL().has_value() && !isTransforming_);
 }
 
