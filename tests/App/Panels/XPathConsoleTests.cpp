@@ -118,6 +118,7 @@ TEST(XPathConsoleTests, ElementsAreListedWithTheirStartTagsLinesAndCount) {
 
     console.evaluate("//title");
     EXPECT_EQ(console.countText(), "1 result");
+    EXPECT_EQ(XPathConsoleView::countText(2), "2 results");
     AppHarness::picture(*console.view, "xpath-console.png");
     console.evaluate("//book");
     console.view->resize(700, 260);
