@@ -38,6 +38,7 @@ packages=(
   x11-utils
   libxml2-utils
   xsltproc
+  poppler-utils
 )
 
 # The editor's grammar is fetched with npm at configure time; a machine whose Node.js

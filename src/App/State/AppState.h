@@ -652,10 +652,37 @@ public:
     // or when its file is gone, the sheet opens instead. `completion` runs once the
     // results are published (at once when nothing runs), unless the model is gone.
     void rerunLastTransform(std::function<void()> completion);
-    // The stored parameters, name to value; none when any stored entry is no
-    // dictionary of texts. Entries without a name or value are passed over; a later
-    // entry of a name wins.
+
+    // Where the transformation sheet keeps its last settings: the stylesheet's path,
+    // the parameter rows (dictionaries of "name" and "value") and the processor.
+    static constexpr const char* lastXSLTPathKey = "lastXSLTPath";
+    static constexpr const char* lastXSLTParamsKey = "lastXSLTParams";
+    static constexpr const char* lastXSLTProcessorKey = "lastXSLTProcessor";
+
+    struct XSLTParameterEntry {
+        std::string name;
+        std::string value;
+        friend bool operator==(const XSLTParameterEntry&, const XSLTParameterEntry&) = default;
+    };
+    // The stored parameter rows in order, empty names too; entries without a name or
+    // value are passed over. None when nothing is stored, or when the list or any
+    // entry in it is no dictionary of texts.
+    std::optional<std::vector<XSLTParameterEntry>> lastXSLTParameterEntries() const;
+    // The stored parameters, name to value: the entries with a name, a later entry of
+    // a name winning.
     std::map<std::string, std::string> loadLastXSLTParameters() const;
+    // The text of a stylesheet file: a regular file of bounded size, decoded as any
+    // document is (its byte-order mark, else its declaration's encoding). Read and
+    // decoding failures are passed on.
+    static std::string readStylesheet(const Path& url);
+    // The text that tells why a transformation failed.
+    static std::string transformErrorDescription(const std::exception_ptr& error);
+    // A transformation's result: its findings and refused files published (a clean
+    // run clears earlier findings), an HTML result into the preview while the active
+    // tab shows it (read against `documentFolder`), any other result as a new
+    // untitled document.
+    void showTransformOutput(TransformEngine::TransformOutput output, const std::optional<Path>& xsltURL,
+                             const std::optional<Path>& documentFolder);
     // The findings of a transformation as the Transform page's list: first one finding
     // per folder the sandbox refused a file of (naming its first such file and
     // offering to grant the folder), then the transformation's own. Failed accesses

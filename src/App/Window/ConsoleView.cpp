@@ -1,5 +1,7 @@
 #include "App/Window/ConsoleView.h"
 
+#include "App/Panels/TransformConsoleView.h"
+#include "App/Panels/XPathConsoleView.h"
 #include "App/State/AppState.h"
 #include "App/Window/DiagnosticsListView.h"
 #include "App/Window/DocumentTab.h"
@@ -94,14 +96,13 @@ QWidget* ConsoleView::makePage(ConsoleTab page) {
     switch (page) {
     case ConsoleTab::diagnostics: return new DiagnosticsListView(tab_->document(), navigate, this);
     case ConsoleTab::xpath:
+        return new XPathConsoleView(tab_->document(), appState_.processingEngine(), navigate, appState_.theme(), this);
     case ConsoleTab::transform: break;
     }
-    // The XPath and Transform consoles are tool panels of their own; until they are
-    // built their pages stay empty.
-    auto* placeholder = new QWidget(this);
-    placeholder->setObjectName(page == ConsoleTab::xpath ? QStringLiteral("xpathConsole")
-                                                         : QStringLiteral("transformConsole"));
-    return placeholder;
+    TransformConsoleView::OpenStylesheetAction openStylesheet;
+    if (auto stylesheet = appState_.transformXSLTFileURL())
+        openStylesheet = [this, url = *stylesheet](std::int64_t line) { this->openStylesheet(url, line); };
+    return new TransformConsoleView(appState_.transformDiagnostics(), navigate, std::move(openStylesheet), this);
 }
 
 void ConsoleView::navigateEditor(std::int64_t line, std::optional<std::int64_t> column) {

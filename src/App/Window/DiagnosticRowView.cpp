@@ -99,7 +99,18 @@ const Diagnostic* DiagnosticRowView::diagnosticAt(const QModelIndex& index) cons
     return &rows_[std::size_t(index.row())];
 }
 
-DiagnosticRowView::Layout DiagnosticRowView::layout(const Diagnostic& diagnostic, QPoint origin, int width) const {
+QString DiagnosticRowView::locationLine(int row) const {
+    QStringList parts;
+    if (sourceNames_ && row >= 0 && std::size_t(row) < sourceNames_->size())
+        if (const auto& name = (*sourceNames_)[std::size_t(row)]) parts << qText(*name);
+    if (row >= 0 && std::size_t(row) < rows_.size())
+        if (const Diagnostic& diagnostic = rows_[std::size_t(row)]; diagnostic.line)
+            parts << locationText(*diagnostic.line, diagnostic.column);
+    return parts.join(QStringLiteral("    "));
+}
+
+DiagnosticRowView::Layout DiagnosticRowView::layout(const Diagnostic& diagnostic, int row, QPoint origin,
+                                                    int width) const {
     Layout parts;
     const QFont base = view_.font();
     int left = origin.x() + horizontalPadding;
@@ -111,7 +122,7 @@ DiagnosticRowView::Layout DiagnosticRowView::layout(const Diagnostic& diagnostic
     WrappedText message(qText(diagnostic.message), PanelStyle::calloutFont(base), textWidth);
     parts.message = QRect(textLeft, top, textWidth, message.height);
     int bottom = parts.message.bottom() + 1;
-    if (diagnostic.line) {
+    if (!locationLine(row).isEmpty()) {
         QFontMetrics caption(PanelStyle::captionFont(base));
         parts.location = QRect(textLeft, bottom + lineSpacing, textWidth, caption.height());
         bottom = parts.location->bottom() + 1;
@@ -133,7 +144,7 @@ QSize DiagnosticRowView::sizeHint(const QStyleOptionViewItem&, const QModelIndex
     const Diagnostic* diagnostic = diagnosticAt(index);
     if (!diagnostic) return {};
     int width = view_.viewport()->width();
-    return {width, layout(*diagnostic, QPoint(0, 0), width).height};
+    return {width, layout(*diagnostic, index.row(), QPoint(0, 0), width).height};
 }
 
 std::optional<QRect> DiagnosticRowView::actionButtonRect(int row) const {
@@ -141,13 +152,13 @@ std::optional<QRect> DiagnosticRowView::actionButtonRect(int row) const {
     const Diagnostic* diagnostic = diagnosticAt(index);
     if (!diagnostic) return std::nullopt;
     QRect rowRect = view_.visualRect(index);
-    return layout(*diagnostic, rowRect.topLeft(), rowRect.width()).button;
+    return layout(*diagnostic, row, rowRect.topLeft(), rowRect.width()).button;
 }
 
 void DiagnosticRowView::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const Diagnostic* diagnostic = diagnosticAt(index);
     if (!diagnostic) return;
-    Layout parts = layout(*diagnostic, option.rect.topLeft(), option.rect.width());
+    Layout parts = layout(*diagnostic, index.row(), option.rect.topLeft(), option.rect.width());
     const QPalette& palette = option.palette;
     painter->save();
 
@@ -164,7 +175,7 @@ void DiagnosticRowView::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->setFont(PanelStyle::captionFont(view_.font()));
         painter->setPen(palette.color(QPalette::PlaceholderText));
         painter->drawText(*parts.location, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          locationText(*diagnostic->line, diagnostic->column));
+                          locationLine(index.row()));
     }
     if (parts.button) {
         QFont font = PanelStyle::captionFont(view_.font());
@@ -189,7 +200,7 @@ bool DiagnosticRowView::editorEvent(QEvent* event, QAbstractItemModel*, const QS
         view_.viewport()->update();
     const Diagnostic* diagnostic = diagnosticAt(index);
     if (!diagnostic || !diagnostic->action) return false;
-    Layout parts = layout(*diagnostic, option.rect.topLeft(), option.rect.width());
+    Layout parts = layout(*diagnostic, index.row(), option.rect.topLeft(), option.rect.width());
     bool onButton = parts.button && parts.button->contains(mouse->position().toPoint());
     if (event->type() == QEvent::MouseButtonPress) {
         if (!onButton) return false;

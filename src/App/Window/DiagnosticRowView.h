@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "XMLEngine/Diagnostic.h"
@@ -37,6 +38,13 @@ public:
     // The symbol of a severity.
     static const char* symbolName(XMLEngine::Diagnostic::Severity severity);
 
+    // The name of the file each row's finding lies in, shown before its position; rows
+    // past the list's end have none. The list outlives the delegate's use of it.
+    void setSourceNames(const std::vector<std::optional<std::string>>* names) { sourceNames_ = names; }
+    // The text under a row's message: the file's name and the position, each when
+    // there is one (a column alone is no position).
+    QString locationLine(int row) const;
+
     // Where the action button of a row lies in the view, when the row has one.
     std::optional<QRect> actionButtonRect(int row) const;
 
@@ -56,10 +64,11 @@ private:
         int height = 0;
     };
     // The parts of a row whose top left corner is `origin` in a view `width` wide.
-    Layout layout(const XMLEngine::Diagnostic& diagnostic, QPoint origin, int width) const;
+    Layout layout(const XMLEngine::Diagnostic& diagnostic, int row, QPoint origin, int width) const;
     const XMLEngine::Diagnostic* diagnosticAt(const QModelIndex& index) const;
 
     const std::vector<XMLEngine::Diagnostic>& rows_;
+    const std::vector<std::optional<std::string>>* sourceNames_ = nullptr;
     QAbstractItemView& view_;
     std::optional<int> pressedButtonRow_;
 };

@@ -1,5 +1,7 @@
 #include "App/Window/DocumentSheets.h"
 
+#include "App/Panels/XMLGeneratorView.h"
+#include "App/Panels/XSLTTransformView.h"
 #include "App/Project/NewProjectSheet.h"
 #include "App/State/AppState.h"
 
@@ -37,6 +39,8 @@ const std::array<DocumentSheets::Entry, 8>& DocumentSheets::entries() {
 
 QDialog* DocumentSheets::makeSheet(Sheet sheet, AppState& appState, QWidget* parent) {
     if (sheet == Sheet::newProject) return new NewProjectSheet(appState, parent);
+    if (sheet == Sheet::transform) return new XSLTTransformView(appState, parent);
+    if (sheet == Sheet::generator) return new XMLGeneratorView(appState, parent);
     const Entry& entry = entries()[static_cast<std::size_t>(sheet)];
     // Until a sheet has its own view it shows its title and a way to close it.
     auto* dialog = new QDialog(parent);

@@ -11,6 +11,8 @@
 
 #include "DocumentEngine/BookmarkManager.h"
 #include "DocumentEngine/Document.h"
+#include "DocumentEngine/DocumentFileCoding.h"
+#include "DocumentEngine/DocumentStoreError.h"
 #include "DocumentEngine/DocumentStore.h"
 
 #include "Platform/FileIO.h"
@@ -18,7 +20,6 @@
 #include "Platform/Paths.h"
 #include "Platform/ReferencedFile.h"
 #include "Platform/Sandbox.h"
-#include "Platform/UTF8.h"
 #include "Platform/UserDefaults.h"
 
 #include <QPointer>
@@ -32,28 +33,6 @@ namespace {
 
 using TransformEngine::TransformDiagnostic;
 using ContentType = TransformEngine::TransformOutput::ContentType;
-
-constexpr const char* lastXSLTPathKey = "lastXSLTPath";
-constexpr const char* lastXSLTParamsKey = "lastXSLTParams";
-
-// The stylesheet's text: a regular file of bounded size, in UTF-8.
-std::string readStylesheet(const std::filesystem::path& url) {
-    std::string text = Platform::readReferencedFile(url);
-    if (!Platform::UTF8::isValid(text)) throw Platform::FileError(url, 0, "it is not UTF-8 text");
-    return text;
-}
-
-std::string description(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const TransformEngine::TransformError& failure) {
-        return failure.description();
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "The transformation failed for an unknown reason.";
-    }
-}
 
 } // namespace
 
@@ -73,7 +52,7 @@ void AppState::rerunLastTransform(std::function<void()> completion) {
     tab->syncEditorToDocument();
     std::string stylesheet;
     try {
-        stylesheet = readStylesheet(xsltURL);
+        stylesheet = AppState::readStylesheet(xsltURL);
     } catch (...) {
         reportTransformError(std::current_exception(), xsltURL);
         return completion();
@@ -95,41 +74,72 @@ void AppState::rerunLastTransform(std::function<void()> completion) {
                 state->reportTransformError(outcome.error(), xsltURL);
                 return completion();
             }
-            TransformEngine::TransformOutput output = std::move(outcome).value();
-            // A clean run clears what an earlier one found; the console stays as it is.
-            if (output.diagnostics.empty() && state->refusedFiles(output.failedAccesses).empty()) {
-                state->setTransformDiagnostics({});
-                state->setTransformXSLTFileURL(xsltURL);
-            } else {
-                state->publishTransformDiagnostics(std::move(output.diagnostics), output.failedAccesses, xsltURL);
-            }
-            auto active = state->activeTab();
-            if (output.contentType == ContentType::html && active && active->viewMode() == ViewMode::html)
-                state->setPreviewContent(PreviewContent{std::move(output.content), folder});
-            else
-                state->openTransformOutput(std::move(output.content), output.contentType);
+            state->showTransformOutput(std::move(outcome).value(), xsltURL, folder);
             completion();
         });
 }
 
-std::map<std::string, std::string> AppState::loadLastXSLTParameters() const {
-    std::map<std::string, std::string> parameters;
-    auto entries = defaults_.array(lastXSLTParamsKey);
-    if (!entries) return parameters;
-    for (const auto& entry : *entries) {
+std::optional<std::vector<AppState::XSLTParameterEntry>> AppState::lastXSLTParameterEntries() const {
+    auto stored = defaults_.array(lastXSLTParamsKey);
+    if (!stored) return std::nullopt;
+    std::vector<XSLTParameterEntry> entries;
+    for (const auto& entry : *stored) {
         const auto* fields = entry.get<Platform::DefaultsDictionary>();
-        if (!fields) return {};
+        if (!fields) return std::nullopt;
         if (std::any_of(fields->begin(), fields->end(),
                         [](const auto& field) { return !field.second.template get<std::string>(); }))
-            return {};
+            return std::nullopt;
         auto name = fields->find("name");
         auto value = fields->find("value");
         if (name == fields->end() || value == fields->end()) continue;
-        const std::string& parameterName = *name->second.get<std::string>();
-        if (parameterName.empty()) continue;
-        parameters[parameterName] = *value->second.get<std::string>();
+        entries.push_back({*name->second.get<std::string>(), *value->second.get<std::string>()});
     }
+    return entries;
+}
+
+std::map<std::string, std::string> AppState::loadLastXSLTParameters() const {
+    std::map<std::string, std::string> parameters;
+    for (const auto& entry : lastXSLTParameterEntries().value_or(std::vector<XSLTParameterEntry>{}))
+        if (!entry.name.empty()) parameters[entry.name] = entry.value;
     return parameters;
+}
+
+std::string AppState::readStylesheet(const Path& url) {
+    std::string bytes = Platform::readReferencedFile(url);
+    try {
+        return DocumentEngine::DocumentFileCoding::decode(bytes).text;
+    } catch (const DocumentEngine::DocumentStoreError& failure) {
+        // Told with the file's name, as a read failure is.
+        throw Platform::FileError(url, 0, failure.what());
+    }
+}
+
+std::string AppState::transformErrorDescription(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const TransformEngine::TransformError& failure) {
+        return failure.description();
+    } catch (const std::exception& failure) {
+        return failure.what();
+    } catch (...) {
+        return "The transformation failed for an unknown reason.";
+    }
+}
+
+void AppState::showTransformOutput(TransformEngine::TransformOutput output, const std::optional<Path>& xsltURL,
+                                   const std::optional<Path>& documentFolder) {
+    // A clean run clears what an earlier one found; the console stays as it is.
+    if (output.diagnostics.empty() && refusedFiles(output.failedAccesses).empty()) {
+        setTransformDiagnostics({});
+        setTransformXSLTFileURL(xsltURL);
+    } else {
+        publishTransformDiagnostics(std::move(output.diagnostics), output.failedAccesses, xsltURL);
+    }
+    auto active = activeTab();
+    if (output.contentType == ContentType::html && active && active->viewMode() == ViewMode::html)
+        setPreviewContent(PreviewContent{std::move(output.content), documentFolder});
+    else
+        openTransformOutput(std::move(output.content), output.contentType);
 }
 
 std::vector<AppState::Path> AppState::refusedFiles(const std::vector<std::string>& failedAccesses) const {
@@ -172,7 +182,8 @@ void AppState::reportTransformError(std::exception_ptr error, const std::optiona
             return publishTransformDiagnostics(failure.diagnostics(), failure.failedAccesses(), xsltURL);
     } catch (...) {
     }
-    publishTransformDiagnostics({TransformDiagnostic::make(TransformDiagnostic::Severity::error, description(error))},
+    publishTransformDiagnostics({TransformDiagnostic::make(TransformDiagnostic::Severity::error,
+                                                           transformErrorDescription(error))},
                                 {}, xsltURL);
 }
 
