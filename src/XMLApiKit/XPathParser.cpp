@@ -35,7 +35,16 @@ XPathParser::XPathParser(std::string_view expression) : scalars_(scalarsOf(expre
 XPathExpressionNode XPathParser::parseExpression() {
     skipWhitespace();
     if (atEnd()) throw XPathError::emptyExpression();
-    return parseOperand();
+    XPathExpressionNode expression = parseOperand();
+    // Text after a complete expression is an operator or a step this reader does not
+    // know ("count(a) div 2", "1 + 2"); evaluating the part before it would answer a
+    // question the user did not ask.
+    skipWhitespace();
+    if (!atEnd())
+        throw XPathError::unsupportedFeature(
+            "Only a path, a literal or a function call is supported; operators and text after the expression are not.",
+            index_);
+    return expression;
 }
 
 void XPathParser::skipWhitespace() {

@@ -26,6 +26,12 @@ XPathError syntax(std::string message, std::size_t position) {
     return XPathError::invalidSyntax(std::move(message), position);
 }
 
+XPathError trailing(std::size_t position) {
+    return XPathError::unsupportedFeature(
+        "Only a path, a literal or a function call is supported; operators and text after the expression are not.",
+        position);
+}
+
 const std::string supportedPredicates = "Supported predicates are [n], [@attr], [@attr='value'], [text()='value'].";
 
 // Builders for expected expression trees.
@@ -91,6 +97,14 @@ TEST(XPathParser, RejectsWhatItCannotReadWithTheMessageAndScalarIndex) {
         {"\xEF\xBC\x91", syntax("Invalid number literal '\xEF\xBC\x91'.", 1)}, // fullwidth digit one
         {"-\u00BD", syntax("Invalid number literal '-\u00BD'.", 2)},
         {"a\xFF", syntax("XPath expression is not valid UTF-8.", 1)},
+        // Whatever follows a complete expression is refused, never dropped.
+        {"a)b", trailing(1)},
+        {"1 + 2", trailing(2)},
+        {"1e5", trailing(1)},
+        {"'it''s'", trailing(4)},
+        {"'a' = 'b'", trailing(4)},
+        {"count(x) > 2", trailing(9)},
+        {"count(//book) div 2", trailing(14)},
     };
     for (const auto& [expression, expected] : cases) {
         auto error = parseError(expression);
@@ -106,7 +120,7 @@ TEST(XPathParser, DescribesErrorsWithTheirIndex) {
     EXPECT_EQ(parseError("   ")->description(), "XPath expression cannot be empty.");
 }
 
-TEST(XPathParser, ReadsPathsCallsAndLiteralsAndIgnoresWhatFollows) {
+TEST(XPathParser, ReadsPathsCallsAndLiterals) {
     using Axis = XPathAxis;
     const std::pair<std::string, XPathExpressionNode> cases[] = {
         {"  a", path(false, {child("a")})},
@@ -124,21 +138,15 @@ TEST(XPathParser, ReadsPathsCallsAndLiteralsAndIgnoresWhatFollows) {
          path(false, {child("a", {{XPathPredicate::Kind::attributeEquals, 0, "id", "x"},
                                   {XPathPredicate::Kind::attributeExists, 0, "n", {}},
                                   {XPathPredicate::Kind::textEquals, 0, {}, "t"}})})},
-        {"a)b", path(false, {child("a")})},
         {"-5", number(-5)},
         {"-5.25", number(-5.25)},
         {"3.", number(3)},
-        {"1e5", number(1)},
-        {"1 + 2", number(1)},
-        {"'it''s'", string("it")},
         {"\"it's\"", string("it's")},
         {"'say \"hi\"'", string("say \"hi\"")},
-        {"'a' = 'b'", string("a")},
         {"text()", call("text")},
         {"node ( )", call("node")},
         {"f()", call("f")},
         {"count(a, b)", call("count", {path(false, {child("a")}), path(false, {child("b")})})},
-        {"count(x) > 2", call("count", {path(false, {child("x")})})},
         {"f( 'a' , 1 , g( ) )", call("f", {string("a"), number(1), call("g")})},
     };
     for (const auto& [expression, expected] : cases) {
