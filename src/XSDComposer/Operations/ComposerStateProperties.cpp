@@ -407,28 +407,21 @@ void ComposerState::changeMemberTypes(const SchemaNodeRef& node, const std::vect
 }
 
 void ComposerState::changeItemType(const SchemaNodeRef& node, std::string_view itemType) {
-    if (!node || !simpleTypeElement(*node)) return;
-    const std::string name = trimmedBlanks(itemType);
-    if (name.empty()) return;
-    if (auto problem = qualifiedNameProblem(name)) {
-        refuse(*problem);
-        return;
-    }
-    auto type = *node->wrapperSimpleType();
-    const std::string prefix = xsdPrefix();
-    performUndoable("Change Item Type", [&] {
-        // A named item type takes the place of one written inside the list.
-        if (auto list = firstChildNamed(*type.element(), xsdName(prefix, "list")))
-            removeChildrenNamed(*list, {xsdName(prefix, "simpleType")});
-        type.setListItemType(name);
-        commitDOMChanges();
-    });
-    setNeedsLayout(true);
+    setNamedSimpleTypeReference(node, itemType, "Change Item Type", "list",
+                                [](XMLApiKit::XSDSimpleTypeNode& type, const std::string& name) { type.setListItemType(name); });
 }
 
 void ComposerState::changeRestrictionBase(const SchemaNodeRef& node, std::string_view base) {
+    setNamedSimpleTypeReference(
+        node, base, "Change Base Type", "restriction",
+        [](XMLApiKit::XSDSimpleTypeNode& type, const std::string& name) { type.setRestrictionBase(name); });
+}
+
+void ComposerState::setNamedSimpleTypeReference(
+    const SchemaNodeRef& node, std::string_view typeName, std::string_view stepName, std::string_view variant,
+    const std::function<void(XMLApiKit::XSDSimpleTypeNode&, const std::string&)>& write) {
     if (!node || !simpleTypeElement(*node)) return;
-    const std::string name = trimmedBlanks(base);
+    const std::string name = trimmedBlanks(typeName);
     if (name.empty()) return;
     if (auto problem = qualifiedNameProblem(name)) {
         refuse(*problem);
@@ -436,11 +429,11 @@ void ComposerState::changeRestrictionBase(const SchemaNodeRef& node, std::string
     }
     auto type = *node->wrapperSimpleType();
     const std::string prefix = xsdPrefix();
-    performUndoable("Change Base Type", [&] {
-        // A named base takes the place of one written inside the restriction.
-        if (auto restriction = firstChildNamed(*type.element(), xsdName(prefix, "restriction")))
-            removeChildrenNamed(*restriction, {xsdName(prefix, "simpleType")});
-        type.setRestrictionBase(name);
+    performUndoable(stepName, [&] {
+        // A named type takes the place of one written inside the list or restriction.
+        if (auto holder = firstChildNamed(*type.element(), xsdName(prefix, variant)))
+            removeChildrenNamed(*holder, {xsdName(prefix, "simpleType")});
+        write(type, name);
         commitDOMChanges();
     });
     setNeedsLayout(true);

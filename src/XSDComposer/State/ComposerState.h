@@ -613,6 +613,11 @@ private:
 
     // Says why an edit changed nothing (editRefused).
     void refuse(std::string_view reason);
+    // A named list item type or restriction base (`variant`), replacing a simple type
+    // written inside it, as the step `stepName`.
+    void setNamedSimpleTypeReference(const SchemaNodeRef& node, std::string_view typeName, std::string_view stepName,
+                                     std::string_view variant,
+                                     const std::function<void(XMLApiKit::XSDSimpleTypeNode&, const std::string&)>& write);
     // A node's place, to find its successor after a rebuild: the top-level definition
     // it hangs under (by key and its rank among definitions of that key) and its
     // index path below it.
