@@ -15,31 +15,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include "Support/ModalDialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
 
-// Runs `answer` on the modal dialog once it is shown.
-void whenModal(std::function<void(QWidget*)> answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        answer(modal);
-    });
-    timer->start();
-}
-
-QPushButton* buttonTitled(QWidget* dialog, const QString& title) {
-    for (auto* button : dialog->findChildren<QPushButton*>())
-        if (button->text() == title) return button;
-    return nullptr;
-}
+using vimbo_test::buttonTitled;
+using vimbo_test::whenModal;
 
 } // namespace
 
