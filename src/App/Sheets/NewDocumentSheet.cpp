@@ -6,6 +6,7 @@
 
 #include "DocumentEngine/DocumentTemplate.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -5,6 +5,7 @@
 class QDialog;
 class QLabel;
 class QPushButton;
+class QWidget;
 
 namespace App::SheetParts {
 
