@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,10 +52,22 @@ FileExtensionField::FileExtensionField(const QString& fileExtension, QWidget* pa
     connect(picker_, &QComboBox::activated, this,
             [this](int index) { setFileExtension(picker_->itemData(index).toString()); });
     connect(text_, &QLineEdit::textEdited, this, &FileExtensionField::setFileExtension);
-    connect(text_, &QLineEdit::returnPressed, this, [this] { setEditing(false); });
+    text_->installEventFilter(this);
     connect(modeButton_, &QToolButton::clicked, this, [this] { setEditing(!isEditing_); });
     isEditing_ = true;
     setEditing(false);
+}
+
+bool FileExtensionField::eventFilter(QObject* watched, QEvent* event) {
+    // Return ends the typing here; it does not reach the sheet's default button.
+    if (watched == text_ && event->type() == QEvent::KeyPress) {
+        int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            setEditing(false);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QStringList FileExtensionField::extensionOptions(const QString& fileExtension) {

@@ -29,6 +29,9 @@ public:
 signals:
     void fileExtensionChanged(const QString& fileExtension);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void setFileExtension(const QString& fileExtension);
     void refreshPicker();

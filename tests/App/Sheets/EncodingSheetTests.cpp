@@ -44,10 +44,12 @@ App::EncodingSheet* openSheet(AppHarness& app) {
 
 template <typename T> T* part(QWidget* root, const QString& objectName) { return root->findChild<T*>(objectName); }
 
+// Where a hand clicks: a radio button on its circle, any other button in its middle.
 void click(QAbstractButton* button) {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
-    QTest::mouseClick(button, Qt::LeftButton);
+    QPoint where = qobject_cast<QRadioButton*>(button) ? QPoint(8, button->height() / 2) : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, where);
     AppHarness::settle();
 }
 

@@ -55,10 +55,10 @@ TEST(SchemaDependencyTreeTests, ImportsThenIncludesEachFileOnceAndCyclesEnd) {
     Platform::writeFileAtomically(folder.path() / "c.xsd", schema("urn:c", import("urn:a", "my docs/main.xsd")));
 
     XMLApiKit::XMLSchema primary = XMLApiKit::XSDParser::parseData(Platform::readFile(docs / "main.xsd"));
+    SchemaEngine::SchemaImportResolver resolver;
     SchemaEngine::ResolvedSchemaSet set =
-        SchemaEngine::SchemaImportResolver({}).resolveImports(primary, docs, [](const std::string& url) {
-            return Platform::readFile(*Platform::filePath(url));
-        }).get();
+        resolver.resolveImports(primary, docs, [](const std::string& url) { return Platform::readFile(*Platform::filePath(url)); })
+            .get();
     App::SchemaTreeNode tree = App::SchemaTreeNode::build(Platform::fileURL(docs / "main.xsd"), primary, set);
     EXPECT_EQ(shape(tree), "main.xsd urn:a [b.xsd urn:b [b-part.xsd urn:b], c.xsd urn:c, missing.xsd urn:gone, "
                            "main-part.xsd urn:a]");

@@ -332,7 +332,7 @@ TEST(TemplateSheetsTests, SaveAsTemplateHoldsWhatTheEditorShowsAndRoundTripsThro
     retype(part<QLineEdit>(form, "templateName"), QStringLiteral("Monday report"));
     auto* boilerplate = part<QPlainTextEdit>(form, "templateBoilerplate");
     boilerplate->moveCursor(QTextCursor::End);
-    QTest::keyClicks(boilerplate, QStringLiteral("\n"));
+    QTest::keyClick(boilerplate, Qt::Key_Return);
     click(part<QPushButton>(form, "applyButton"));
     EXPECT_EQ(templates.customTemplates()[0].displayName, "Monday report");
     EXPECT_EQ(QString::fromStdString(templates.customTemplates()[0].boilerplate), shownText + QLatin1Char('\n'));
@@ -419,7 +419,7 @@ TEST(TemplateSheetsTests, ManageTemplatesAddsChecksNamesAndKeepsBuiltInsReadOnly
     click(duplicate);
     auto& templates = app.state().templateManager();
     ASSERT_EQ(templates.customTemplates().size(), 1u);
-    const DocumentTemplate& copy = templates.customTemplates()[0];
+    DocumentTemplate copy = templates.customTemplates()[0];
     EXPECT_EQ(copy.displayName, "XML Copy");
     EXPECT_EQ(copy.boilerplate, DocumentTemplate::builtInTemplates()[0].boilerplate);
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Custom"));
