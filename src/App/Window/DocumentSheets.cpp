@@ -5,6 +5,7 @@
 #include "App/Sheets/ManageTemplatesSheet.h"
 #include "App/Sheets/NewDocumentSheet.h"
 #include "App/Sheets/SaveAsTemplateSheet.h"
+#include "App/Sheets/SchemaLocationSheet.h"
 #include "App/State/AppState.h"
 
 #include "Platform/MainQueue.h"
@@ -46,6 +47,10 @@ QDialog* DocumentSheets::makeSheet(Sheet sheet, AppState& appState, QWidget* par
     case Sheet::saveAsTemplate: return new SaveAsTemplateSheet(appState, parent);
     case Sheet::manageTemplates: return new ManageTemplatesSheet(appState, parent);
     case Sheet::encoding: return new EncodingSheet(appState, parent);
+    case Sheet::schemaLocation:
+        if (appState.pendingSchemaAssignment())
+            return new SchemaLocationSheet(appState, *appState.pendingSchemaAssignment(), parent);
+        break;
     default: break;
     }
     const Entry& entry = entries()[static_cast<std::size_t>(sheet)];
