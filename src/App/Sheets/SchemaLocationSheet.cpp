@@ -41,7 +41,7 @@ QTreeWidgetItem* treeItem(const SchemaTreeNode& node) {
 }
 
 bool isPrefix(const std::string& prefix) {
-    return prefix.find(':') == std::string::npos && XMLApiKit::isQualifiedName(prefix);
+    return prefix.find(':') == std::string::npos && XMLApiKit::XMLName::isQualifiedName(prefix);
 }
 
 } // namespace
