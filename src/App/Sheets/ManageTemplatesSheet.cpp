@@ -223,7 +223,11 @@ ManageTemplatesSheet::ManageTemplatesSheet(AppState& appState, QWidget* parent)
     connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] {
         QList<QTreeWidgetItem*> items = list_->selectedItems();
         QVariant id = items.isEmpty() ? QVariant() : items.front()->data(0, templateIDRole);
-        setSelectedTemplateID(id.isValid() ? std::optional(id.toString().toStdString()) : std::nullopt);
+        // The list shows the selection already: rebuilding it under the click that made
+        // it would pull the row from under the pointer.
+        selectedTemplateID_ = id.isValid() ? std::optional(id.toString().toStdString()) : std::nullopt;
+        refreshButtons();
+        refreshDetail();
     });
     customTemplatesConnection_ = templateManager_.customTemplatesChanged().connect([this] {
         refreshList();
@@ -275,6 +279,10 @@ void ManageTemplatesSheet::refreshList() {
         addRows(section(QStringLiteral("Custom")), templateManager_.customTemplates());
     addRows(section(QStringLiteral("Built-in")), DocumentTemplate::builtInTemplates());
     list_->expandAll();
+    refreshButtons();
+}
+
+void ManageTemplatesSheet::refreshButtons() {
     std::optional<DocumentTemplate> selected = selectedTemplate();
     removeButton_->setEnabled(selected && !selected->isBuiltIn);
     duplicateButton_->setEnabled(selected.has_value());

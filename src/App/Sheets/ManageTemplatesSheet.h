@@ -78,6 +78,7 @@ public:
 
 private:
     void refreshList();
+    void refreshButtons();
     void refreshDetail();
     QWidget* makeBuiltInDetail(const DocumentEngine::DocumentTemplate& documentTemplate);
 
