@@ -39,7 +39,7 @@ namespace {
 const char* const orderSchema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"
     xmlns:addr="urn:addr" xmlns:c="urn:common" targetNamespace="urn:order" elementFormDefault="qualified">
   <xs:import namespace="urn:addr" schemaLocation="types/addr.xsd"/>
-  <xs:import namespace="urn:common" schemaLocation="../shared files/common.xsd"/>
+  <xs:import namespace="urn:common" schemaLocation="../shared%20files/common.xsd"/>
   <xs:element name="order">
     <xs:complexType><xs:sequence>
       <xs:element ref="addr:address" minOccurs="0"/>
@@ -101,6 +101,8 @@ TEST(SchemaLocationSheetTests, AnEmptyDocumentGetsItsRootPrefixesAndLocationsAnd
     app.write("my docs/types/addr.xsd", addrSchema);
     Path common = app.write("shared files/common.xsd", commonSchema);
     Path document = app.write("my docs/new order.xml", "<?xml version=\"1.0\"?>\n<!-- orders -->\n");
+    // The folders the imports lie in were granted before.
+    app.sandbox.grantFolder(app.scratch.path());
     app.launch({document});
     App::SchemaLocationSheet* sheet = assignSchema(app, schema);
     ASSERT_NE(sheet, nullptr);
