@@ -104,7 +104,8 @@ SchemaLocationSheet::SchemaLocationSheet(AppState& appState, SchemaAssignmentCon
             grid->addWidget(uri, static_cast<int>(index) + 1, 1);
         }
         grid->setColumnStretch(1, 1);
-        prefixes->setMinimumHeight(100);
+        // The rows keep their height; the tree above gives way first.
+        prefixes->setMinimumHeight(std::max(100, prefixes->sizeHint().height()));
         prefixes->setMaximumHeight(200);
         layout->addWidget(prefixes);
     }
