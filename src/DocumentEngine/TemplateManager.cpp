@@ -17,13 +17,15 @@ bool isBlank(char32_t c) {
 }
 
 std::string comparable(std::string_view name) {
-    return Platform::Unicode::caseFolded(XMLApiKit::trimScalars(name, isBlank));
+    return Platform::Unicode::caseFolded(TemplateManager::trimmed(name));
 }
 
 } // namespace
 
 TemplateManager::TemplateManager(std::unique_ptr<TemplateStore> store)
     : store_(std::move(store)), customTemplates_(store_->load()) {}
+
+std::string TemplateManager::trimmed(std::string_view text) { return std::string(XMLApiKit::trimScalars(text, isBlank)); }
 
 std::vector<DocumentTemplate> TemplateManager::allTemplates() const {
     std::vector<DocumentTemplate> all = DocumentTemplate::builtInTemplates();

@@ -35,6 +35,9 @@ public:
     // as all engine text is.
     bool isTemplateNameTaken(std::string_view name, const std::optional<std::string>& excluding = std::nullopt) const;
 
+    // The text without the spaces and tabs around it (line breaks stay), as template
+    // names, descriptions and extensions are stored and compared.
+    static std::string trimmed(std::string_view text);
     // Appended as given.
     void addTemplate(const DocumentTemplate& record);
     // Replaces the first custom template with the same id; none, and nothing happens.

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QLabel;
 
 namespace App {
 
@@ -34,6 +35,8 @@ public:
     void setCustomCount(int count);
 
     QAbstractButton* button(TemplateTab tab) const;
+    // The count of custom templates, shown only when there is at least one.
+    QLabel* badge() const { return badge_; }
 
 signals:
     // The user picked another segment.
@@ -46,6 +49,7 @@ private:
     int customCount_;
     QAbstractButton* builtInButton_;
     QAbstractButton* customButton_;
+    QLabel* badge_;
 };
 
 } // namespace App

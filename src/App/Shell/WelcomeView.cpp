@@ -3,6 +3,8 @@
 #include "App/Shell/ApplicationIcon.h"
 #include "App/Shell/DocumentController.h"
 #include "App/State/AppState.h"
+#include "App/Sheets/TemplateGallery.h"
+#include "App/Sheets/TextStyles.h"
 #include "App/Window/DocumentSheets.h"
 
 #include "SharedUI/NodeSymbols.h"
@@ -30,105 +32,13 @@
 
 namespace App {
 
+using namespace TextStyles;
+
 namespace {
-
-// The text styles are sized as on a desktop whose body text is 13 points; here they
-// keep those proportions to the application's own body font.
-constexpr double bodySize = 13;
-constexpr double largeTitleSize = 26;
-constexpr double calloutSize = 12;
-constexpr double captionSize = 10;
-
-QFont textStyle(const QFont& body, double size, QFont::Weight weight = QFont::Normal) {
-    QFont font = body;
-    if (body.pointSizeF() > 0) font.setPointSizeF(body.pointSizeF() * size / bodySize);
-    else font.setPixelSize(std::max(1, static_cast<int>(std::lround(body.pixelSize() * size / bodySize))));
-    font.setWeight(weight);
-    return font;
-}
-QFont headline(const QFont& body) { return textStyle(body, bodySize, QFont::DemiBold); }
-QFont caption(const QFont& body, QFont::Weight weight = QFont::Normal) { return textStyle(body, captionSize, weight); }
-
-// The levels of emphasis of text: the text colour, then at a half and a quarter.
-QColor primary(const QPalette& palette) { return palette.color(QPalette::WindowText); }
-QColor faded(QColor color, double alpha) {
-    color.setAlphaF(alpha);
-    return color;
-}
-QColor secondary(const QPalette& palette) { return faded(primary(palette), 0.5); }
-QColor tertiary(const QPalette& palette) { return faded(primary(palette), 0.26); }
-QColor accent(const QPalette& palette) { return palette.color(QPalette::Highlight); }
-
-void setTextColor(QWidget& widget, const QColor& color) {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget.setPalette(palette);
-}
 
 QString displayed(const std::filesystem::path& path) {
     return QString::fromStdString(Platform::UTF8::repaired(path.string()));
 }
-
-// A template of the gallery: its symbol over its name, on a rounded card that the
-// accent colour tints and outlines while the pointer is over it.
-class TemplateCard final : public QAbstractButton {
-public:
-    TemplateCard(const DocumentEngine::DocumentTemplate& documentTemplate, QWidget* parent)
-        : QAbstractButton(parent), symbol_(SharedUI::NodeSymbols::icon(documentTemplate.symbolName)) {
-        setObjectName(QStringLiteral("templateCard"));
-        setText(QString::fromStdString(documentTemplate.displayName));
-        setToolTip(QString::fromStdString(documentTemplate.description));
-        setProperty("templateID", QString::fromStdString(documentTemplate.id));
-        setFixedSize(WelcomeView::templateCardWidth, WelcomeView::templateCardHeight);
-    }
-
-protected:
-    void enterEvent(QEnterEvent* event) override {
-        isHovering_ = true;
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override {
-        isHovering_ = false;
-        update();
-        QAbstractButton::leaveEvent(event);
-    }
-
-    void paintEvent(QPaintEvent*) override {
-        constexpr double radius = 8;
-        constexpr int symbolSide = 28;
-        constexpr int spacing = 8;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPalette& colors = palette();
-        QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(isHovering_ ? faded(accent(colors), 0.1) : faded(colors.color(QPalette::Base), 0.5));
-        painter.drawRoundedRect(card, radius, radius);
-
-        QFont nameFont = caption(font(), QFont::Medium);
-        QFontMetrics metrics(nameFont);
-        int top = (height() - (symbolSide + spacing + metrics.height())) / 2;
-        QPixmap symbol = SharedUI::NodeSymbols::tintedPixmap(symbol_, symbolSide, devicePixelRatioF(),
-                                                             isHovering_ ? primary(colors) : secondary(colors));
-        if (!symbol.isNull()) painter.drawPixmap(QRect((width() - symbolSide) / 2, top, symbolSide, symbolSide), symbol);
-        painter.setFont(nameFont);
-        painter.setPen(primary(colors));
-        painter.drawText(QRect(4, top + symbolSide + spacing, width() - 8, metrics.height()), Qt::AlignCenter,
-                         metrics.elidedText(text(), Qt::ElideRight, width() - 8));
-
-        // Kept for the keyboard's focus as well, which has no pointer to follow.
-        bool outlined = isHovering_ || hasFocus();
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(outlined ? accent(colors) : QColor(Qt::transparent), 1));
-        painter.drawRoundedRect(card, radius, radius);
-    }
-
-private:
-    QIcon symbol_;
-    bool isHovering_ = false;
-};
 
 // A recent document or project: its symbol, its name and, under it, the folder it
 // lies in.
@@ -285,15 +195,12 @@ WelcomeView::WelcomeView(AppState& appState, QWidget* parent) : QScrollArea(pare
 
     sheets_ = new DocumentSheets(appState_, *this, [] { return true; }, {DocumentSheets::Sheet::newProject});
 
-    hadCustomTemplates_ = !appState_.templateManager().customTemplates().empty();
-    customTemplatesConnection_ =
-        appState_.templateManager().customTemplatesChanged().connect([this] { customTemplatesChanged(); });
-    connect(tabSelector_, &TemplateTabSelector::selectionChanged, this, &WelcomeView::setSelectedTab);
+    connect(gallery_, &TemplateGallery::templateChosen, this,
+            [this](const DocumentEngine::DocumentTemplate& chosen) { appState_.newDocument(chosen); });
     connect(&appState_, &AppState::recentDocumentURLsChanged, this, &WelcomeView::refreshRecentDocuments);
     connect(&appState_, &AppState::recentProjectURLsChanged, this, &WelcomeView::refreshRecentProjects);
 
     applyStyles();
-    refreshGallery();
     refreshRecentDocuments();
     refreshRecentProjects();
     // Asked for before the page was made.
@@ -335,29 +242,12 @@ QWidget* WelcomeView::makeNewDocumentSection() {
     newDocumentHeader_->setObjectName(QStringLiteral("newDocumentHeader"));
     headerRow->addWidget(newDocumentHeader_);
     headerRow->addStretch(1);
-    tabSelector_ = new TemplateTabSelector(selectedTab_, 0, section);
-    headerRow->addWidget(tabSelector_);
+    gallery_ = new TemplateGallery(appState_.templateManager(),
+                                   {galleryColumnCount, galleryColumnWidth, gallerySpacing, galleryHeight,
+                                    QSize(templateCardWidth, templateCardHeight)},
+                                   section);
+    headerRow->addWidget(&gallery_->selector());
     layout->addLayout(headerRow);
-
-    gallery_ = new QScrollArea(section);
-    gallery_->setObjectName(QStringLiteral("templateGallery"));
-    gallery_->setFrameShape(QFrame::NoFrame);
-    gallery_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    gallery_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    gallery_->setFixedSize(galleryWidth + gallery_->style()->pixelMetric(QStyle::PM_ScrollBarExtent), galleryHeight);
-    gallery_->viewport()->setAutoFillBackground(false);
-    auto* grid = new QWidget;
-    grid->setObjectName(QStringLiteral("templateGrid"));
-    grid->setFixedWidth(galleryWidth);
-    grid->setAutoFillBackground(false);
-    galleryGrid_ = new QGridLayout(grid);
-    galleryGrid_->setContentsMargins(0, 0, 0, 0);
-    galleryGrid_->setHorizontalSpacing(gallerySpacing);
-    galleryGrid_->setVerticalSpacing(16);
-    for (int column = 0; column < galleryColumnCount; ++column)
-        galleryGrid_->setColumnMinimumWidth(column, galleryColumnWidth);
-    gallery_->setWidget(grid);
-    gallery_->setWidgetResizable(false);
     layout->addWidget(gallery_);
     return section;
 }
@@ -475,48 +365,9 @@ void WelcomeView::changeEvent(QEvent* event) {
 
 // ---- the gallery ------------------------------------------------------------------
 
-void WelcomeView::setSelectedTab(TemplateTab tab) {
-    if (selectedTab_ == tab) return;
-    selectedTab_ = tab;
-    refreshGallery();
-}
+TemplateTab WelcomeView::selectedTab() const { return gallery_->selectedTab(); }
 
-void WelcomeView::customTemplatesChanged() {
-    bool hasCustomTemplates = !appState_.templateManager().customTemplates().empty();
-    if (hasCustomTemplates != hadCustomTemplates_) {
-        hadCustomTemplates_ = hasCustomTemplates;
-        // The last custom template went (deleted elsewhere): back to the built-in ones.
-        if (!hasCustomTemplates) selectedTab_ = TemplateTab::builtIn;
-    }
-    refreshGallery();
-}
-
-void WelcomeView::refreshGallery() {
-    const auto& customTemplates = appState_.templateManager().customTemplates();
-    tabSelector_->setVisible(!customTemplates.empty());
-    tabSelector_->setCustomCount(static_cast<int>(customTemplates.size()));
-    tabSelector_->setSelection(selectedTab_);
-
-    QWidget* grid = galleryGrid_->parentWidget();
-    for (QAbstractButton* card : grid->findChildren<QAbstractButton*>()) {
-        card->hide();
-        galleryGrid_->removeWidget(card);
-        // Later: the change may come from a card's own click.
-        card->deleteLater();
-    }
-    const auto& shown =
-        selectedTab_ == TemplateTab::custom ? customTemplates : DocumentEngine::DocumentTemplate::builtInTemplates();
-    for (std::size_t index = 0; index < shown.size(); ++index) {
-        auto* card = new TemplateCard(shown[index], grid);
-        DocumentEngine::DocumentTemplate documentTemplate = shown[index];
-        connect(card, &QAbstractButton::clicked, this,
-                [this, documentTemplate] { appState_.newDocument(documentTemplate); });
-        galleryGrid_->addWidget(card, static_cast<int>(index) / galleryColumnCount,
-                                static_cast<int>(index) % galleryColumnCount, Qt::AlignCenter);
-        card->show();
-    }
-    grid->adjustSize();
-}
+void WelcomeView::setSelectedTab(TemplateTab tab) { gallery_->setSelectedTab(tab); }
 
 // ---- recent documents -------------------------------------------------------------
 

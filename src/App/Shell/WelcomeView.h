@@ -2,15 +2,12 @@
 
 #include "App/Sheets/TemplateTabSelector.h"
 
-#include "Platform/Signal.h"
-
 #include <QScrollArea>
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 
-class QGridLayout;
 class QLabel;
 class QPushButton;
 
@@ -18,6 +15,7 @@ namespace App {
 
 class AppState;
 class DocumentSheets;
+class TemplateGallery;
 class RecentList;
 
 // The page of the welcome window, top to bottom: the program's icon and name; a
@@ -49,7 +47,7 @@ public:
     explicit WelcomeView(AppState& appState, QWidget* parent = nullptr);
     ~WelcomeView() override;
 
-    TemplateTab selectedTab() const { return selectedTab_; }
+    TemplateTab selectedTab() const;
     void setSelectedTab(TemplateTab tab);
     // Why the last attempt to open a recent project failed.
     const std::optional<QString>& projectError() const { return projectError_; }
@@ -66,8 +64,6 @@ private:
     // The semantic text styles, again after the palette changed.
     void applyStyles();
 
-    void customTemplatesChanged();
-    void refreshGallery();
     void refreshRecentDocuments();
     void refreshRecentProjects();
 
@@ -77,18 +73,13 @@ private:
     void openRecentProject(const Path& folder);
 
     AppState& appState_;
-    TemplateTab selectedTab_ = TemplateTab::builtIn;
     std::optional<QString> projectError_;
-    bool hadCustomTemplates_;
-    Platform::Signal<>::Connection customTemplatesConnection_;
     DocumentSheets* sheets_;
 
     QLabel* icon_;
     QLabel* title_;
     QLabel* newDocumentHeader_;
-    TemplateTabSelector* tabSelector_;
-    QScrollArea* gallery_;
-    QGridLayout* galleryGrid_;
+    TemplateGallery* gallery_;
     QLabel* recentDocumentsHeader_;
     QPushButton* clearRecentDocuments_;
     QLabel* noRecentDocuments_;

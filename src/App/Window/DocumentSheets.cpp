@@ -3,6 +3,11 @@
 #include "App/Panels/XMLGeneratorView.h"
 #include "App/Panels/XSLTTransformView.h"
 #include "App/Project/NewProjectSheet.h"
+#include "App/Sheets/EncodingSheet.h"
+#include "App/Sheets/ManageTemplatesSheet.h"
+#include "App/Sheets/NewDocumentSheet.h"
+#include "App/Sheets/SaveAsTemplateSheet.h"
+#include "App/Sheets/SchemaLocationSheet.h"
 #include "App/State/AppState.h"
 
 #include "Platform/MainQueue.h"
@@ -38,9 +43,20 @@ const std::array<DocumentSheets::Entry, 8>& DocumentSheets::entries() {
 }
 
 QDialog* DocumentSheets::makeSheet(Sheet sheet, AppState& appState, QWidget* parent) {
-    if (sheet == Sheet::newProject) return new NewProjectSheet(appState, parent);
-    if (sheet == Sheet::transform) return new XSLTTransformView(appState, parent);
-    if (sheet == Sheet::generator) return new XMLGeneratorView(appState, parent);
+    switch (sheet) {
+    case Sheet::newProject: return new NewProjectSheet(appState, parent);
+    case Sheet::transform: return new XSLTTransformView(appState, parent);
+    case Sheet::generator: return new XMLGeneratorView(appState, parent);
+    case Sheet::newDocument: return new NewDocumentSheet(appState, parent);
+    case Sheet::saveAsTemplate: return new SaveAsTemplateSheet(appState, parent);
+    case Sheet::manageTemplates: return new ManageTemplatesSheet(appState, parent);
+    case Sheet::encoding: return new EncodingSheet(appState, parent);
+    case Sheet::schemaLocation:
+        if (appState.pendingSchemaAssignment())
+            return new SchemaLocationSheet(appState, *appState.pendingSchemaAssignment(), parent);
+        break;
+    default: break;
+    }
     const Entry& entry = entries()[static_cast<std::size_t>(sheet)];
     // Until a sheet has its own view it shows its title and a way to close it.
     auto* dialog = new QDialog(parent);

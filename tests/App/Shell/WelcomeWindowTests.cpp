@@ -296,7 +296,8 @@ TEST(WelcomeWindowTests, CustomTemplatesBringTheSelectorAndDeletingTheLastReturn
     auto* selector = part(app, "templateTabSelector");
     ASSERT_TRUE(selector->isVisible());
     auto* customTab = part<QAbstractButton>(app, "customTemplatesTab");
-    EXPECT_EQ(customTab->text(), QStringLiteral("Custom (2)"));
+    EXPECT_EQ(customTab->text(), QStringLiteral("Custom"));
+    EXPECT_EQ(part<QLabel>(app, "customTemplatesBadge")->text(), QStringLiteral("2"));
     // Still the built-in ones until the user picks the custom group.
     EXPECT_EQ(shown(app, "templateCard").size(), DocumentEngine::DocumentTemplate::builtInTemplates().size());
 
@@ -310,7 +311,7 @@ TEST(WelcomeWindowTests, CustomTemplatesBringTheSelectorAndDeletingTheLastReturn
     templates.deleteTemplate(first.id);
     AppHarness::settle();
     EXPECT_EQ(texts(shown(app, "templateCard")), QStringList{"Letter"});
-    EXPECT_EQ(customTab->text(), QStringLiteral("Custom (1)"));
+    EXPECT_EQ(part<QLabel>(app, "customTemplatesBadge")->text(), QStringLiteral("1"));
     templates.deleteTemplate(second.id);
     AppHarness::settle();
     EXPECT_EQ(app.welcomeWindow()->view().selectedTab(), App::TemplateTab::builtIn);
