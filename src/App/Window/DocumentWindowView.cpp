@@ -11,6 +11,8 @@
 #include "App/Window/WebPreviewPanel.h"
 
 #include "XMLEditor/EditorStatusBar.h"
+#include "XSDComposer/Canvas/ComposerView.h"
+#include "XSDComposer/State/ComposerState.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -108,6 +110,21 @@ void DocumentWindowView::buildSourceStack() {
     modePane_->addWidget(sourceStack_);
 }
 
+// The composer view belongs to one composer state: built when the tab gets one,
+// replaced by the empty pane when it goes, so that it never outlives its state.
+void DocumentWindowView::syncComposerPane() {
+    XSDComposer::ComposerState* state = tab_->composerState();
+    if (composerPaneState_.data() == state && composerPaneIsView_ == (state != nullptr)) return;
+    QWidget* replacement = state ? static_cast<QWidget*>(new XSDComposer::ComposerView(*state, nullptr, nullptr, modePane_))
+                                 : placeholder("composerView", modePane_);
+    modePane_->insertWidget(modePane_->indexOf(composerPane_), replacement);
+    modePane_->removeWidget(composerPane_);
+    delete composerPane_;
+    composerPane_ = replacement;
+    composerPaneState_ = state;
+    composerPaneIsView_ = state != nullptr;
+}
+
 bool DocumentWindowView::isActiveTab() const {
     auto active = appState_.activeTab();
     return active && active->id() == tab_->id();
@@ -119,6 +136,7 @@ void DocumentWindowView::refreshLayout() {
     navigatorDivider_->setVisible(navigatorShown);
     navigator_->setFixedWidth(qRound(appState_.navigatorWidth()));
 
+    syncComposerPane();
     QWidget* mode = sourceStack_;
     switch (tab_->viewMode()) {
     case ViewMode::source: break;

@@ -11,6 +11,10 @@ namespace XMLEditor {
 class ObservingEditorStatusBar;
 }
 
+namespace XSDComposer {
+class ComposerState;
+}
+
 namespace App {
 
 class AppState;
@@ -55,6 +59,7 @@ private:
     void buildSourceStack();
     // Applies the model's sizes, visibilities and mode.
     void refreshLayout();
+    void syncComposerPane();
 
     AppState& appState_;
     std::shared_ptr<DocumentTab> tab_;
@@ -65,6 +70,9 @@ private:
     QWidget* sourceStack_;
     PersistentEditorContainer* editorContainer_ = nullptr;
     QWidget* composerPane_;
+    // The composer the pane was built for; null when it went or never came.
+    QPointer<QObject> composerPaneState_;
+    bool composerPaneIsView_ = false;
     WebPreviewPanel* previewPane_;
     DraggableDivider* consoleDivider_;
     ConsoleView* console_;
