@@ -75,6 +75,24 @@ struct ShownComposer {
     void save(const QString& name) { view.grab().save(QStringLiteral(VIMBO_TEST_OUTPUT "/") + name); }
 };
 
+// An address type whose sequence holds three elements.
+const std::string threeChildren = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+    <xs:complexType name="Address">
+        <xs:sequence>
+            <xs:element name="street" type="xs:string"/>
+            <xs:element name="town" type="xs:string"/>
+            <xs:element name="zip" type="xs:string"/>
+        </xs:sequence>
+    </xs:complexType>
+</xs:schema>
+)";
+
+std::vector<std::string> namesOf(const SchemaNodeRef& node) {
+    std::vector<std::string> names;
+    for (const auto& child : node->children()) names.push_back(child->name());
+    return names;
+}
+
 } // namespace
 
 TEST(SchemaCanvas, PurchaseOrderShowsLaidOutTreeWithMinimapAndOverlay) {
@@ -170,42 +188,61 @@ TEST(SchemaCanvas, ExportDrawsAtScaleOneWithMarginWhateverTheZoom) {
 }
 
 TEST(SchemaCanvas, DragStartsOnlyBeyondFivePointsAndReordersAsOneStep) {
-    ShownComposer shown(readFile(QStringLiteral(VIMBO_TEST_DATA "/po.xsd")), "complexType:USAddress");
+    ShownComposer shown(threeChildren, "complexType:Address");
     auto* canvas = shown.canvas();
     QTRY_VERIFY(!canvas->nodeLayers().empty());
-    const auto sequence = shown.shown("sequence:sequence");
+    auto sequence = shown.shown("sequence:sequence");
     ASSERT_TRUE(sequence);
-    // Three children are enough to show the move: keep name, street, city.
-    auto name = shown.shown("element:name");
-    auto city = shown.shown("element:city");
-    ASSERT_TRUE(name && city);
-    const QPoint press = shown.centreOf(name);
-    QTest::mousePress(canvas, Qt::LeftButton, {}, press);
-    EXPECT_TRUE(std::holds_alternative<SchemaCanvasView::Pending>(canvas->dragState()));
+    ASSERT_EQ(namesOf(sequence), (std::vector<std::string>{"street", "town", "zip"}));
     const auto moveTo = [&](QPointF point) {
         QMouseEvent move(QEvent::MouseMove, point, canvas->mapToGlobal(point), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(canvas, &move);
     };
+    const QPoint press = shown.centreOf(sequence->children().front());
+    QTest::mousePress(canvas, Qt::LeftButton, {}, press);
+    EXPECT_EQ(shown.state().selectedNode(), sequence->children().front());
+    EXPECT_TRUE(std::holds_alternative<SchemaCanvasView::Pending>(canvas->dragState()));
     moveTo(QPointF(press) + QPointF(3.0, 4.0)); // exactly 5.0 away
     EXPECT_TRUE(std::holds_alternative<SchemaCanvasView::Pending>(canvas->dragState()));
     moveTo(QPointF(press) + QPointF(3.0, 4.01));
     ASSERT_TRUE(std::holds_alternative<SchemaCanvasView::Dragging>(canvas->dragState()));
+
     // Below the last child.
     const auto last = sequence->children().back();
-    moveTo(canvas->viewRect(*last).bottomLeft() + QPointF(20, 30));
-    const auto& dragging = std::get<SchemaCanvasView::Dragging>(canvas->dragState());
-    EXPECT_EQ(dragging.currentDropIndex, sequence->children().size());
+    const QPointF below = canvas->viewRect(*last).bottomLeft() + QPointF(20, 30);
+    moveTo(below);
+    EXPECT_EQ(std::get<SchemaCanvasView::Dragging>(canvas->dragState()).currentDropIndex, 3u);
     ASSERT_TRUE(canvas->dropIndicatorFrame());
-    EXPECT_EQ(canvas->dropIndicatorFrame()->top(), last->frame().bottom() + 6 - 1);
+    EXPECT_EQ(*canvas->dropIndicatorFrame(), QRectF(last->frame().left(), last->frame().bottom() + 6 - 1, 200, 2));
+    shown.save(QStringLiteral("composer-drag.png"));
     const int steps = shown.composer.undoStack.count();
-    QTest::mouseRelease(canvas, Qt::LeftButton, {}, canvas->viewRect(*last).bottomLeft().toPoint() + QPoint(20, 30));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, below.toPoint());
     EXPECT_TRUE(std::holds_alternative<SchemaCanvasView::Idle>(canvas->dragState()));
+    EXPECT_FALSE(canvas->dropIndicatorFrame());
     EXPECT_EQ(shown.composer.undoStack.count(), steps + 1);
     EXPECT_EQ(shown.composer.undoStack.undoText(), QStringLiteral("Reorder"));
-    const std::string text = shown.state().sourceText();
-    EXPECT_LT(text.find("name=\"street\""), text.find("name=\"city\""));
-    EXPECT_LT(text.find("name=\"zip\""), text.find("name=\"name\""));
+    shown.settle();
+    EXPECT_EQ(namesOf(shown.shown("sequence:sequence")), (std::vector<std::string>{"town", "zip", "street"}));
+
+    // Just below its own box but above the next one's middle: the order stays and no
+    // step is recorded.
+    sequence = shown.shown("sequence:sequence");
+    const auto first = sequence->children().front();
+    const QPoint start = shown.centreOf(first);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+    moveTo(QPointF(start) + QPointF(0, 10));
+    const QPointF justBelow = canvas->viewRect(*first).bottomLeft() + QPointF(20, 3);
+    moveTo(justBelow);
+    EXPECT_EQ(std::get<SchemaCanvasView::Dragging>(canvas->dragState()).currentDropIndex, 1u);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, justBelow.toPoint());
+    EXPECT_EQ(shown.composer.undoStack.count(), steps + 1);
+    EXPECT_EQ(namesOf(shown.shown("sequence:sequence")), (std::vector<std::string>{"town", "zip", "street"}));
+
+    // The compositor itself is never dragged.
+    QTest::mousePress(canvas, Qt::LeftButton, {}, shown.centreOf(shown.shown("sequence:sequence")));
+    EXPECT_TRUE(std::holds_alternative<SchemaCanvasView::Idle>(canvas->dragState()));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, shown.centreOf(shown.shown("sequence:sequence")));
 }
 
 TEST(SchemaCanvas, ControlWheelZoomsWithinLimitsAndPlainWheelPans) {
@@ -234,7 +271,7 @@ TEST(SchemaCanvas, ControlWheelZoomsWithinLimitsAndPlainWheelPans) {
 }
 
 TEST(SchemaCanvas, InlineRenameTrimsAndInvalidNameAsksToRevert) {
-    ShownComposer shown(readFile(QStringLiteral(VIMBO_TEST_DATA "/po.xsd")), "complexType:USAddress");
+    ShownComposer shown(threeChildren, "complexType:Address");
     auto* canvas = shown.canvas();
     QTRY_VERIFY(!canvas->nodeLayers().empty());
     auto street = shown.shown("element:street");
@@ -275,18 +312,20 @@ TEST(SchemaCanvas, InlineRenameTrimsAndInvalidNameAsksToRevert) {
     EXPECT_EQ(shown.state().sourceText(), before);
 
     // A valid name with spaces around it: one "Rename" step, trimmed.
-    street = shown.shown("element:street");
-    QTest::mouseDClick(canvas, Qt::LeftButton, {}, shown.centreOf(street));
+    auto town = shown.shown("element:town");
+    ASSERT_TRUE(town);
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, shown.centreOf(town));
     shown.settle();
     field = canvas->inlineTextField();
     ASSERT_TRUE(field);
     const int steps = shown.composer.undoStack.count();
-    field->setText(QStringLiteral("  city2  "));
+    field->setText(QStringLiteral("  city  "));
     QTest::keyClick(field, Qt::Key_Return);
     shown.settle();
     EXPECT_EQ(shown.composer.undoStack.count(), steps + 1);
     EXPECT_EQ(shown.composer.undoStack.undoText(), QStringLiteral("Rename"));
-    EXPECT_NE(shown.state().sourceText().find("name=\"city2\""), std::string::npos);
+    EXPECT_NE(shown.state().sourceText().find("name=\"city\""), std::string::npos);
+    EXPECT_EQ(shown.state().sourceText().find("name=\"town\""), std::string::npos);
     EXPECT_FALSE(canvas->inlineTextField());
 
     // Escape closes without writing.
