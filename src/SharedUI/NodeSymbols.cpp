@@ -99,7 +99,9 @@ constexpr std::array iconTable{
     Entry{"slider.horizontal.2.square", "preferences-other"},
     Entry{"eye.slash", ""},
     Entry{"xmark", "window-close"},
+    Entry{"map", ""},
     Entry{"map.fill", ""},
+    Entry{"number", ""},
     // Diagnostics.
     Entry{"checkmark.circle", "object-select"},
     Entry{"checkmark.circle.fill", "emblem-default"},

@@ -48,7 +48,9 @@ SchemaNodeRef SchemaCanvasView::node(const Platform::UUID& id, const std::vector
 
 void SchemaCanvasView::refresh() {
     ComposerState* state = composerState_;
-    if (!state) return;
+    // Until the view has a size, a pan reset and the clamp would place the content
+    // for a view of nothing; the first resize refreshes again.
+    if (!state || size().isEmpty()) return;
     std::vector<SchemaNodeRef> roots;
     if (state->activeRootNode()) roots.push_back(state->activeRootNode());
     if (state->needsLayout()) needsConnectorUpdate = true;

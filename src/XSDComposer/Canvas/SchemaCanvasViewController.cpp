@@ -127,7 +127,9 @@ void SchemaCanvasViewController::updateActionPopover() {
 
 void SchemaCanvasViewController::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    const bool firstSize = canvas_->size().isEmpty();
     canvas_->setGeometry(rect());
+    if (firstSize) render();
     state_.clampPanOffset(QSizeF(size()));
 }
 

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -422,4 +423,52 @@ TEST(ComposerView, DividersClampPaneWidths) {
     EXPECT_EQ(ComposerView::clampPaneWidth(260), 260);
     EXPECT_EQ(ComposerAccessibility::sidebarItemID(QStringLiteral("Größe x")),
               QStringLiteral("composer.sidebar.item.Größe x"));
+}
+
+TEST(NodeActionOverlay, SectionsFollowTheRulesAndEveryActionCloses) {
+    ShownComposer shown(threeChildren, "complexType:Address");
+    QTRY_VERIFY(!shown.canvas()->nodeLayers().empty());
+    const auto buttonNames = [](const QWidget& overlay) {
+        std::vector<QString> names;
+        for (auto* button : overlay.findChildren<QToolButton*>()) names.push_back(button->objectName());
+        return names;
+    };
+    auto sequence = shown.shown("sequence:sequence");
+    NodeActionOverlay forSequence(sequence, shown.state());
+    const auto names = buttonNames(forSequence);
+    const std::vector<QString> adds(names.begin(), names.begin() + 5);
+    EXPECT_EQ(adds, (std::vector<QString>{"composer.actionoverlay.add.element", "composer.actionoverlay.add.sequence",
+                                          "composer.actionoverlay.add.choice", "composer.actionoverlay.add.any",
+                                          "composer.actionoverlay.add.groupRef"}));
+
+    // A global definition offers no occurrence, no conversion, no removal.
+    NodeActionOverlay forRoot(shown.state().activeRootNode(), shown.state());
+    for (const auto& name : buttonNames(forRoot)) {
+        EXPECT_NE(name, QStringLiteral("composer.actionoverlay.cardinality"));
+        EXPECT_NE(name, QStringLiteral("composer.actionoverlay.convert"));
+        EXPECT_NE(name, QStringLiteral("composer.actionoverlay.remove"));
+    }
+
+    auto zip = shown.shown("element:zip");
+    QTest::mouseClick(shown.canvas(), Qt::RightButton, {}, shown.centreOf(zip));
+    shown.settle();
+    auto* overlay = shown.view.canvasController()->actionOverlay();
+    ASSERT_TRUE(overlay);
+    auto* cardinality = overlay->findChild<QToolButton*>(QStringLiteral("composer.actionoverlay.cardinality"));
+    ASSERT_TRUE(cardinality);
+    EXPECT_EQ(cardinality->text(), QStringLiteral("Cardinality: 1..1"));
+    cardinality->menu()->actions().at(2)->trigger(); // "0..* (Zero or more)"
+    EXPECT_FALSE(shown.state().actionOverlayNode());
+    EXPECT_EQ(shown.composer.undoStack.undoText(), QStringLiteral("Change Occurrence"));
+    EXPECT_NE(shown.state().sourceText().find("maxOccurs=\"unbounded\""), std::string::npos);
+    shown.settle();
+    EXPECT_FALSE(shown.view.canvasController()->actionOverlay());
+
+    QTest::mouseClick(shown.canvas(), Qt::RightButton, {}, shown.centreOf(shown.shown("element:zip")));
+    shown.settle();
+    overlay = shown.view.canvasController()->actionOverlay();
+    ASSERT_TRUE(overlay);
+    overlay->findChild<QToolButton*>(QStringLiteral("composer.actionoverlay.remove"))->click();
+    EXPECT_FALSE(shown.state().actionOverlayNode());
+    EXPECT_EQ(shown.state().sourceText().find("name=\"zip\""), std::string::npos);
 }
