@@ -102,8 +102,11 @@ void SchemaNodeLayer::configure(const SchemaNodeViewModel& node, bool isDark) {
     iconName_ = node.isCircularReference() ? QStringLiteral("arrow.circlepath")
                                            : QString::fromUtf8(node.kind().iconName().data(),
                                                                qsizetype(node.kind().iconName().size()));
-    const QString name = QString::fromStdString(node.name());
-    typeText_.clear();
+    // Eliding measures text, the dearest step of a restyle: done again only when the
+    // text or its room changed.
+    const bool nameChanged = node.name() != sourceName_ || node.isReference() != sourceIsReference_ ||
+                             node.typeName().has_value() != sourceTypeName_.has_value();
+    const bool typeChanged = node.typeName() != sourceTypeName_;
     if (kind_.isCompositor()) {
         iconFrame_ = QRectF(8, 6, 16, 16);
         nameFrame_ = QRectF(28, 7, W - 36, 14);
@@ -114,16 +117,24 @@ void SchemaNodeLayer::configure(const SchemaNodeViewModel& node, bool isDark) {
         if (node.typeName()) {
             nameFrame_ = QRectF(37 + r, 4, T - r, 16);
             typeFrame_ = QRectF(37, 30, T, 14);
-            typeText_ = elided(QString::fromStdString(*node.typeName()), typeFont(), T);
+            if (typeChanged) typeText_ = elided(QString::fromStdString(*node.typeName()), typeFont(), T);
             refArrowFrame_ = QRectF(37, 7, 10, 10);
         } else {
+            typeText_.clear();
             nameFrame_ = QRectF(37 + r, 16, T - r, 16);
             refArrowFrame_ = QRectF(37, 19, 10, 10);
         }
     }
-    nameText_ = elided(name, nameFont(kind_), nameFrame_.width());
+    if (nameChanged || nameText_.isNull())
+        nameText_ = elided(QString::fromStdString(node.name()), nameFont(kind_), nameFrame_.width());
+    sourceName_ = node.name();
+    sourceTypeName_ = node.typeName();
+    sourceIsReference_ = node.isReference();
 
-    occurrenceText_ = node.occurrenceText() ? QString::fromStdString(*node.occurrenceText()) : QString();
+    if (node.occurrenceText() != sourceOccurrence_) {
+        occurrenceText_ = node.occurrenceText() ? QString::fromStdString(*node.occurrenceText()) : QString();
+        sourceOccurrence_ = node.occurrenceText();
+    }
     occurrenceFrame_ = QRectF(0, H + 1, 80, 16);
     hasExpandIndicator_ = node.hasChildren() || node.hasDeferredChildren();
     isExpanded_ = node.isExpanded() && node.hasChildren();

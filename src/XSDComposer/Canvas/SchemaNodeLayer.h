@@ -80,6 +80,10 @@ private:
     bool isExpanded_ = true;
     bool hasWarning_ = false;
     QString iconName_;
+    std::string sourceName_;
+    std::optional<std::string> sourceTypeName_;
+    std::optional<std::string> sourceOccurrence_;
+    bool sourceIsReference_ = false;
     QString nameText_;
     QString typeText_;
     QString occurrenceText_;
