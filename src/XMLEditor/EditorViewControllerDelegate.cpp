@@ -163,7 +163,9 @@ void EditorViewController::fetchCompletionItems(qsizetype caret, XMLTextView::Co
     delegate->completionItems(caret, textView_->textContent(), [self, reply, revision, caret](QList<EditorCompletionItem> proposals) {
         if (!self || !self->textView_) return;
         XMLTextView& view = *self->textView_;
-        if (proposals.isEmpty()) return reply(std::nullopt);
+        // The user left the editor (the tab shows the composer, say) before the
+        // answer came: nothing goes into text nobody sees.
+        if (proposals.isEmpty() || !view.isVisible()) return reply(std::nullopt);
         // A single proposal goes in at once, but only where it was asked for: not
         // after the text or the caret moved on meanwhile.
         bool unchanged = view.revision() == revision && view.selectedRange() == TextRange{caret, 0};

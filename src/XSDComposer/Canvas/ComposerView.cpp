@@ -89,6 +89,7 @@ ComposerView::ComposerView(ComposerState& state, QWidget* sidebar, QWidget* prop
     minimapToggle_->setObjectName(QStringLiteral("composer.minimap.toggle"));
     minimapToggle_->setToolTip(QStringLiteral("Toggle Minimap"));
     minimapToggle_->setAutoRaise(true);
+    minimapToggle_->setFocusPolicy(Qt::NoFocus);
     connect(minimapToggle_, &QToolButton::clicked, this, [this] { state_.setMinimapVisible(!state_.isMinimapVisible()); });
     minimap_ = new MinimapView(
         state_, [this] { return QSizeF(controller_->size()); }, canvasArea_);
