@@ -122,6 +122,24 @@ TEST(Completion, AnAnswerForTextThatHasMovedOnIsNotInsertedByItself) {
     EXPECT_EQ(f.view().textContent(), u"<root><x</root>");
 }
 
+// The editor was hidden (its tab switched to the composer) before the host answered:
+// nothing goes into text nobody sees, and no window opens.
+TEST(Completion, AnAnswerForAHiddenEditorInsertsNothing) {
+    CompletionFixture f(u"<root></root>"_qs);
+    f.delegate->proposals = {proposal(u"note"_qs, u"note></note>"_qs)};
+    f.delegate->answersLater = true;
+    f.placeCaret(6);
+    f.type('<');
+    ASSERT_TRUE(f.delegate->pendingReply);
+    f.controller.view()->hide();
+    settle();
+    f.delegate->pendingReply(f.delegate->proposals);
+    settle();
+    EXPECT_EQ(f.view().textContent(), u"<root><</root>");
+    EXPECT_EQ(f.state.text(), u"<root><</root>");
+    EXPECT_FALSE(f.isOpen());
+}
+
 TEST(Completion, AcceptedProposalsReplaceTheTypedWordAndPlaceTheCaret) {
     struct Case {
         QString text;
