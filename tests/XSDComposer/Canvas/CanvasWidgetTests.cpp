@@ -472,3 +472,53 @@ TEST(NodeActionOverlay, SectionsFollowTheRulesAndEveryActionCloses) {
     EXPECT_FALSE(shown.state().actionOverlayNode());
     EXPECT_EQ(shown.state().sourceText().find("name=\"zip\""), std::string::npos);
 }
+
+// A reference is edited by choosing among the schema's global names: the choice is one
+// step that rewrites the reference, and choosing the current one writes nothing.
+TEST(SchemaCanvas, AReferenceIsChangedByChoosingAnotherGlobalName) {
+    const std::string schema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+    <xs:element name="note" type="xs:string"/>
+    <xs:element name="remark" type="xs:string"/>
+    <xs:complexType name="Entry">
+        <xs:sequence>
+            <xs:element ref="note"/>
+        </xs:sequence>
+    </xs:complexType>
+</xs:schema>
+)";
+    ShownComposer shown(schema, "complexType:Entry");
+    auto* canvas = shown.canvas();
+    QTRY_VERIFY(!canvas->nodeLayers().empty());
+    SchemaNodeRef reference;
+    for (const auto& compositor : shown.state().activeRootNode()->children())
+        for (const auto& child : compositor->children())
+            if (child->isReference()) reference = child;
+    ASSERT_TRUE(reference);
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, shown.centreOf(reference));
+    shown.settle();
+    QComboBox* picker = canvas->inlinePopUpButton();
+    ASSERT_TRUE(picker);
+    EXPECT_FALSE(canvas->inlineTextField());
+    QStringList names;
+    for (int index = 0; index < picker->count(); ++index) names << picker->itemText(index);
+    EXPECT_TRUE(names.contains(QStringLiteral("note")));
+    EXPECT_TRUE(names.contains(QStringLiteral("remark")));
+    EXPECT_EQ(picker->currentText(), QStringLiteral("note"));
+
+    // The current name again: nothing is written.
+    const int steps = shown.composer.undoStack.count();
+    emit picker->activated(picker->findText(QStringLiteral("note")));
+    shown.settle();
+    EXPECT_EQ(shown.composer.undoStack.count(), steps);
+
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, shown.centreOf(shown.shown(reference->stateKey())));
+    shown.settle();
+    picker = canvas->inlinePopUpButton();
+    ASSERT_TRUE(picker);
+    emit picker->activated(picker->findText(QStringLiteral("remark")));
+    shown.settle();
+    EXPECT_EQ(shown.composer.undoStack.count(), steps + 1);
+    EXPECT_NE(shown.state().sourceText().find("ref=\"remark\""), std::string::npos);
+    EXPECT_EQ(shown.state().sourceText().find("ref=\"note\""), std::string::npos);
+    EXPECT_FALSE(canvas->inlinePopUpButton());
+}
