@@ -109,7 +109,9 @@ void SchemaNodeLayer::configure(const SchemaNodeViewModel& node, bool isDark) {
     const bool typeChanged = node.typeName() != sourceTypeName_;
     if (kind_.isCompositor()) {
         iconFrame_ = QRectF(8, 6, 16, 16);
-        nameFrame_ = QRectF(28, 7, W - 36, 14);
+        // Between the symbol and the expand indicator, so the centred name never runs
+        // under the indicator.
+        nameFrame_ = QRectF(28, 7, W - 56, 14);
     } else {
         iconFrame_ = QRectF(15, 16, 16, 16);
         const double T = W - 65;
