@@ -613,6 +613,13 @@ private:
 
     // Says why an edit changed nothing (editRefused).
     void refuse(std::string_view reason);
+    // Both loads: the node tree built over the resolver, then the model; the imported
+    // groups replace the old ones when given.
+    std::vector<std::string> loadModel(const XMLApiKit::XMLSchema& schema,
+                                       std::shared_ptr<const SchemaEngine::TypeResolving> resolver,
+                                       std::optional<std::vector<ImportedDefinitionGroup>> importedGroups,
+                                       std::optional<XMLApiKit::XMLDocument> document,
+                                       std::optional<XMLApiKit::XSDSchemaNode> schemaNode);
     // A named list item type or restriction base (`variant`), replacing a simple type
     // written inside it, as the step `stepName`.
     void setNamedSimpleTypeReference(const SchemaNodeRef& node, std::string_view typeName, std::string_view stepName,

@@ -30,33 +30,29 @@ std::vector<std::string> ComposerState::load(const XMLSchema& schema, std::optio
                                              std::optional<XSDSchemaNode> schemaNode) {
     // A resolver over a schema set is primed again with the same imported schemas, so
     // references into them keep resolving while the imports are unchanged.
-    auto resolver = resolverReplacingPrimary(schema);
-    SchemaNodeViewModelFactory factory(schema, resolver, schemaNode);
-    auto fresh = factory.makeGlobalDefinitions(true);
-    unloadChildren(globalDefinitions_);
-    mergeGlobalDefinitions(std::move(fresh));
-    setSchema(schema);
-    setResolver(std::move(resolver));
-    const bool readText = document.has_value();
-    if (document) setSchemaDocument(std::move(document));
-    if (schemaNode) setSchemaNode(std::move(schemaNode));
-    if (readText) setModelText(sourceText_);
-    restoreViewState();
-    applyPendingNavigation();
-    setNeedsLayout(true);
-    return factory.warnings();
+    return loadModel(schema, resolverReplacingPrimary(schema), std::nullopt, std::move(document), std::move(schemaNode));
 }
 
 std::vector<std::string> ComposerState::load(const SchemaEngine::ResolvedSchemaSet& resolvedSchemaSet,
                                              std::optional<XMLDocument> document,
                                              std::optional<XSDSchemaNode> schemaNode) {
     auto resolver = std::make_shared<const SchemaEngine::MultiSchemaTypeResolver>(resolvedSchemaSet);
-    SchemaNodeViewModelFactory factory(resolvedSchemaSet.primary, resolver, schemaNode);
+    auto groups = makeImportedDefinitionGroups(resolvedSchemaSet, resolver);
+    return loadModel(resolvedSchemaSet.primary, std::move(resolver), std::move(groups), std::move(document),
+                     std::move(schemaNode));
+}
+
+std::vector<std::string> ComposerState::loadModel(const XMLSchema& schema,
+                                                  std::shared_ptr<const SchemaEngine::TypeResolving> resolver,
+                                                  std::optional<std::vector<ImportedDefinitionGroup>> importedGroups,
+                                                  std::optional<XMLDocument> document,
+                                                  std::optional<XSDSchemaNode> schemaNode) {
+    SchemaNodeViewModelFactory factory(schema, resolver, schemaNode);
     auto fresh = factory.makeGlobalDefinitions(true);
     unloadChildren(globalDefinitions_);
     mergeGlobalDefinitions(std::move(fresh));
-    setImportedDefinitionGroups(makeImportedDefinitionGroups(resolvedSchemaSet, resolver));
-    setSchema(resolvedSchemaSet.primary);
+    if (importedGroups) setImportedDefinitionGroups(std::move(*importedGroups));
+    setSchema(schema);
     setResolver(std::move(resolver));
     const bool readText = document.has_value();
     if (document) setSchemaDocument(std::move(document));
