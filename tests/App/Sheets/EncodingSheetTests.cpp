@@ -44,15 +44,6 @@ App::EncodingSheet* openSheet(AppHarness& app) {
 
 template <typename T> T* part(QWidget* root, const QString& objectName) { return root->findChild<T*>(objectName); }
 
-// Where a hand clicks: a radio button on its circle, any other button in its middle.
-void click(QAbstractButton* button) {
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
-    QPoint where = qobject_cast<QRadioButton*>(button) ? QPoint(8, button->height() / 2) : button->rect().center();
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, where);
-    AppHarness::settle();
-}
-
 QAbstractButton* radio(App::EncodingSheet* sheet, const DetectedEncoding& encoding) {
     return part<QRadioButton>(sheet, QString::fromStdString(encoding.ianaName()));
 }
@@ -98,7 +89,7 @@ TEST(EncodingSheetTests, ADocumentInEachOfTheTenEncodingsShowsItsOwn) {
         EXPECT_EQ(checkedRadio(sheet), offered ? radio(sheet, encoding) : nullptr);
         EXPECT_FALSE(part<QPushButton>(sheet, "convertButton")->isEnabled());
         if (index == 0) AppHarness::picture(*sheet, "encoding-sheet.png");
-        click(part<QPushButton>(sheet, "cancelButton"));
+        AppHarness::click(part<QPushButton>(sheet, "cancelButton"));
         EXPECT_FALSE(app.state().isEncodingSheetPresented());
     }
 }
@@ -118,10 +109,10 @@ TEST(EncodingSheetTests, ConvertingThroughEveryOfferedEncodingSavesBytesThatRead
         SCOPED_TRACE(target.displayName());
         App::EncodingSheet* sheet = openSheet(app);
         ASSERT_NE(sheet, nullptr);
-        click(radio(sheet, target));
+        AppHarness::click(radio(sheet, target));
         auto* convert = part<QPushButton>(sheet, "convertButton");
         ASSERT_TRUE(convert->isEnabled());
-        click(convert);
+        AppHarness::click(convert);
         EXPECT_FALSE(app.state().isEncodingSheetPresented());
         EXPECT_TRUE(AppHarness::waitFor([&] { return app.editorText() != before; }));
         QString text = app.editorText();
@@ -148,8 +139,8 @@ TEST(EncodingSheetTests, ConvertingThroughEveryOfferedEncodingSavesBytesThatRead
     // One undo takes back the last conversion's text as a whole.
     App::EncodingSheet* sheet = openSheet(app);
     ASSERT_NE(sheet, nullptr);
-    click(radio(sheet, DetectedEncoding(Kind::latin1)));
-    click(part<QPushButton>(sheet, "convertButton"));
+    AppHarness::click(radio(sheet, DetectedEncoding(Kind::latin1)));
+    AppHarness::click(part<QPushButton>(sheet, "convertButton"));
     ASSERT_TRUE(AppHarness::waitFor([&] { return app.editorText() != before; }));
     app.focusEditor();
     app.press(Qt::Key_Z, Qt::ControlModifier);
@@ -185,8 +176,8 @@ TEST(EncodingSheetTests, ACharacterTheEncodingCannotHoldIsRefusedAndNothingChang
         QString statusEncoding = tab->editorState().encoding();
         App::EncodingSheet* sheet = openSheet(app);
         ASSERT_NE(sheet, nullptr);
-        click(radio(sheet, target));
-        click(part<QPushButton>(sheet, "convertButton"));
+        AppHarness::click(radio(sheet, target));
+        AppHarness::click(part<QPushButton>(sheet, "convertButton"));
         auto* refusal = part<QLabel>(sheet, "encodingRefusal");
         ASSERT_TRUE(refusal->isVisible());
         EXPECT_TRUE(refusal->text().contains(QString::fromUtf8(row.named))) << refusal->text().toStdString();
@@ -202,9 +193,9 @@ TEST(EncodingSheetTests, ACharacterTheEncodingCannotHoldIsRefusedAndNothingChang
         EXPECT_EQ(app.editorText(), text);
         EXPECT_FALSE(tab->editorState().isDirty());
         // Choosing another encoding clears the refusal.
-        click(radio(sheet, DetectedEncoding(Kind::utf16LE)));
+        AppHarness::click(radio(sheet, DetectedEncoding(Kind::utf16LE)));
         EXPECT_FALSE(refusal->isVisible());
-        click(part<QPushButton>(sheet, "cancelButton"));
+        AppHarness::click(part<QPushButton>(sheet, "cancelButton"));
         EXPECT_EQ(app.editorText(), text);
     }
 }

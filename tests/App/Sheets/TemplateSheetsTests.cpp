@@ -61,19 +61,6 @@ std::vector<QAbstractButton*> cards(QWidget* root) {
     return shown;
 }
 
-QStringList texts(const std::vector<QAbstractButton*>& buttons) {
-    QStringList all;
-    for (QAbstractButton* button : buttons) all << button->text();
-    return all;
-}
-
-void click(QAbstractButton* button) {
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
-    QTest::mouseClick(button, Qt::LeftButton);
-    AppHarness::settle();
-}
-
 void retype(QLineEdit* field, const QString& text) {
     ASSERT_NE(field, nullptr);
     field->selectAll();
@@ -134,10 +121,10 @@ TEST(TemplateSheetsTests, EveryBuiltInCardCreatesADocumentThatParsesAndValidates
         ASSERT_NE(sheet, nullptr);
         // No custom templates: no selector, the built-in cards only.
         EXPECT_FALSE(sheet->gallery().selector().isVisible());
-        ASSERT_EQ(texts(cards(sheet)).size(), static_cast<qsizetype>(builtIn.size()));
+        ASSERT_EQ(AppHarness::texts(cards(sheet)).size(), static_cast<qsizetype>(builtIn.size()));
         if (index == 0) AppHarness::picture(*sheet, "new-document-sheet.png");
         std::size_t tabsBefore = app.state().tabs().size();
-        click(cards(sheet)[index]);
+        AppHarness::click(cards(sheet)[index]);
         EXPECT_FALSE(app.state().isNewDocumentSheetPresented());
         ASSERT_EQ(app.state().tabs().size(), tabsBefore + 1);
         EXPECT_TRUE(AppHarness::waitFor([&] { return presented(app, Sheet::newDocument) == nullptr; }));
@@ -169,8 +156,8 @@ TEST(TemplateSheetsTests, CustomTabShowsTheCustomCardsAndFallsBackWhenTheLastGoe
     EXPECT_TRUE(selector.badge()->isVisible());
     EXPECT_EQ(selector.badge()->text(), QStringLiteral("3"));
     EXPECT_EQ(cards(sheet).size(), DocumentTemplate::builtInTemplates().size());
-    click(selector.button(App::TemplateTab::custom));
-    EXPECT_EQ(texts(cards(sheet)), (QStringList{"Invoice", "Letter", "A very long template name that cannot fit on one card"}));
+    AppHarness::click(selector.button(App::TemplateTab::custom));
+    EXPECT_EQ(AppHarness::texts(cards(sheet)), (QStringList{"Invoice", "Letter", "A very long template name that cannot fit on one card"}));
     AppHarness::picture(*sheet, "new-document-sheet-custom.png");
 
     // Escape closes the sheet and creates nothing; the next showing starts on Built-in.
@@ -186,7 +173,7 @@ TEST(TemplateSheetsTests, CustomTabShowsTheCustomCardsAndFallsBackWhenTheLastGoe
     EXPECT_EQ(sheet->gallery().selectedTab(), App::TemplateTab::builtIn);
 
     // The custom list empties while "Custom" is chosen: back to the built-in cards.
-    click(sheet->gallery().selector().button(App::TemplateTab::custom));
+    AppHarness::click(sheet->gallery().selector().button(App::TemplateTab::custom));
     for (const auto& record : added) templates.deleteTemplate(record.id);
     AppHarness::settle();
     EXPECT_EQ(sheet->gallery().selectedTab(), App::TemplateTab::builtIn);
@@ -228,7 +215,7 @@ TEST(TemplateSheetsTests, ExtensionFieldSwitchesBetweenPickerAndTypedText) {
     EXPECT_EQ(picker->currentText(), QStringLiteral(".xsd"));
     EXPECT_EQ(picker->count(), 15);
     EXPECT_EQ(mode->toolTip(), QStringLiteral("Custom extension"));
-    click(mode);
+    AppHarness::click(mode);
     EXPECT_TRUE(text->isVisible());
     EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(mode->toolTip(), QStringLiteral("Use picker"));
@@ -241,14 +228,14 @@ TEST(TemplateSheetsTests, ExtensionFieldSwitchesBetweenPickerAndTypedText) {
     EXPECT_EQ(picker->itemText(0), QStringLiteral(".xaml"));
     EXPECT_EQ(picker->currentIndex(), 0);
     // Twice the pencil: back in the picker with the value as it was.
-    click(mode);
-    click(mode);
+    AppHarness::click(mode);
+    AppHarness::click(mode);
     EXPECT_EQ(field.fileExtension(), QStringLiteral("xaml"));
     picker->setCurrentIndex(picker->findData(QStringLiteral("xml")));
     emit picker->activated(picker->currentIndex());
     EXPECT_EQ(field.fileExtension(), QStringLiteral("xml"));
-    click(mode);
-    click(mode);
+    AppHarness::click(mode);
+    AppHarness::click(mode);
     EXPECT_EQ(picker->count(), 15);
 }
 
@@ -286,23 +273,23 @@ TEST(TemplateSheetsTests, SaveAsTemplateHoldsWhatTheEditorShowsAndRoundTripsThro
 
     // The icon: the picker highlights the current symbol; a click chooses and closes.
     auto* icon = part<App::TemplateIconButton>(sheet, "templateIconButton");
-    click(icon);
+    AppHarness::click(icon);
     ASSERT_NE(icon->picker(), nullptr);
     auto* current = part<QAbstractButton>(icon->picker(), "symbol.doc.text");
     ASSERT_NE(current, nullptr);
     EXPECT_TRUE(current->isChecked());
     AppHarness::picture(*icon->picker(), "template-icon-picker.png");
-    click(part<QAbstractButton>(icon->picker(), "symbol.tag"));
+    AppHarness::click(part<QAbstractButton>(icon->picker(), "symbol.tag"));
     EXPECT_EQ(icon->picker(), nullptr);
     EXPECT_EQ(icon->symbol(), QStringLiteral("tag"));
 
     // The extension typed with blanks and capitals is stored trimmed and in lower case.
-    click(part<QAbstractButton>(sheet, "extensionModeButton"));
+    AppHarness::click(part<QAbstractButton>(sheet, "extensionModeButton"));
     auto* extensionText = part<QLineEdit>(sheet, "extensionText");
     retype(extensionText, QStringLiteral(" XSL "));
     AppHarness::picture(*sheet, "save-as-template-sheet.png");
     QTest::keyClick(extensionText, Qt::Key_Return);
-    click(save);
+    AppHarness::click(save);
     EXPECT_FALSE(app.state().isSaveAsTemplateSheetPresented());
     auto& templates = app.state().templateManager();
     ASSERT_EQ(templates.customTemplates().size(), 1u);
@@ -333,20 +320,20 @@ TEST(TemplateSheetsTests, SaveAsTemplateHoldsWhatTheEditorShowsAndRoundTripsThro
     auto* boilerplate = part<QPlainTextEdit>(form, "templateBoilerplate");
     boilerplate->moveCursor(QTextCursor::End);
     QTest::keyClick(boilerplate, Qt::Key_Return);
-    click(part<QPushButton>(form, "applyButton"));
+    AppHarness::click(part<QPushButton>(form, "applyButton"));
     EXPECT_EQ(templates.customTemplates()[0].displayName, "Monday report");
     EXPECT_EQ(QString::fromStdString(templates.customTemplates()[0].boilerplate), shownText + QLatin1Char('\n'));
     EXPECT_EQ(manage->editForm(), form);
-    click(part<QAbstractButton>(manage, "duplicateTemplateButton"));
+    AppHarness::click(part<QAbstractButton>(manage, "duplicateTemplateButton"));
     ASSERT_EQ(templates.customTemplates().size(), 2u);
     EXPECT_EQ(templates.customTemplates()[1].displayName, "Monday report Copy");
     EXPECT_EQ(manage->selectedTemplateID(), templates.customTemplates()[1].id);
     // Back to the original and remove it: the copy is selected.
     manage->setSelectedTemplateID(stored.id);
-    click(part<QAbstractButton>(manage, "removeTemplateButton"));
+    AppHarness::click(part<QAbstractButton>(manage, "removeTemplateButton"));
     ASSERT_EQ(templates.customTemplates().size(), 1u);
     EXPECT_EQ(manage->selectedTemplateID(), templates.customTemplates()[0].id);
-    click(part<QPushButton>(manage, "doneButton"));
+    AppHarness::click(part<QPushButton>(manage, "doneButton"));
     EXPECT_FALSE(app.state().isManageTemplatesSheetPresented());
 
     // And the copy makes a new document.
@@ -354,9 +341,9 @@ TEST(TemplateSheetsTests, SaveAsTemplateHoldsWhatTheEditorShowsAndRoundTripsThro
     AppHarness::settle();
     auto* sheetForNew = presented<App::NewDocumentSheet>(app, Sheet::newDocument);
     ASSERT_NE(sheetForNew, nullptr);
-    click(sheetForNew->gallery().selector().button(App::TemplateTab::custom));
-    ASSERT_EQ(texts(cards(sheetForNew)), QStringList{"Monday report Copy"});
-    click(cards(sheetForNew)[0]);
+    AppHarness::click(sheetForNew->gallery().selector().button(App::TemplateTab::custom));
+    ASSERT_EQ(AppHarness::texts(cards(sheetForNew)), QStringList{"Monday report Copy"});
+    AppHarness::click(cards(sheetForNew)[0]);
     EXPECT_EQ(app.editorText(), shownText + QLatin1Char('\n'));
     EXPECT_EQ(app.state().activeTab()->document()->fileType(), DocumentEngine::FileType::xsl);
 }
@@ -416,7 +403,7 @@ TEST(TemplateSheetsTests, ManageTemplatesAddsChecksNamesAndKeepsBuiltInsReadOnly
     EXPECT_FALSE(remove->isEnabled());
     EXPECT_TRUE(duplicate->isEnabled());
     AppHarness::picture(*manage, "manage-templates-built-in.png");
-    click(duplicate);
+    AppHarness::click(duplicate);
     auto& templates = app.state().templateManager();
     ASSERT_EQ(templates.customTemplates().size(), 1u);
     DocumentTemplate copy = templates.customTemplates()[0];
@@ -425,7 +412,7 @@ TEST(TemplateSheetsTests, ManageTemplatesAddsChecksNamesAndKeepsBuiltInsReadOnly
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Custom"));
 
     // Add twice: the second "New Template" is a taken name.
-    click(part<QAbstractButton>(manage, "addTemplateButton"));
+    AppHarness::click(part<QAbstractButton>(manage, "addTemplateButton"));
     ASSERT_NE(manage->editForm(), nullptr);
     EXPECT_EQ(part<QLineEdit>(manage->editForm(), "templateName")->text(), QStringLiteral("New Template"));
     EXPECT_EQ(part<QLineEdit>(manage->editForm(), "templateDescription")->text(),
@@ -433,7 +420,7 @@ TEST(TemplateSheetsTests, ManageTemplatesAddsChecksNamesAndKeepsBuiltInsReadOnly
     EXPECT_EQ(part<QPlainTextEdit>(manage->editForm(), "templateBoilerplate")->toPlainText(),
               QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
     EXPECT_FALSE(part<QLabel>(manage->editForm(), "nameTakenMessage")->isVisible());
-    click(part<QAbstractButton>(manage, "addTemplateButton"));
+    AppHarness::click(part<QAbstractButton>(manage, "addTemplateButton"));
     App::TemplateEditForm* form = manage->editForm();
     EXPECT_TRUE(part<QLabel>(form, "nameTakenMessage")->isVisible());
     EXPECT_FALSE(part<QPushButton>(form, "applyButton")->isEnabled());
@@ -443,7 +430,7 @@ TEST(TemplateSheetsTests, ManageTemplatesAddsChecksNamesAndKeepsBuiltInsReadOnly
     EXPECT_TRUE(part<QLabel>(form, "nameTakenMessage")->isVisible());
     retype(part<QLineEdit>(form, "templateName"), QStringLiteral("Feed"));
     EXPECT_TRUE(part<QPushButton>(form, "applyButton")->isEnabled());
-    click(part<QPushButton>(form, "applyButton"));
+    AppHarness::click(part<QPushButton>(form, "applyButton"));
     retype(part<QLineEdit>(form, "templateName"), QStringLiteral("FEED"));
     EXPECT_FALSE(part<QLabel>(form, "nameTakenMessage")->isVisible());
     // Unapplied edits go when another template is shown.
@@ -453,7 +440,7 @@ TEST(TemplateSheetsTests, ManageTemplatesAddsChecksNamesAndKeepsBuiltInsReadOnly
     // Removing the last custom one empties the section.
     while (!templates.customTemplates().empty()) {
         manage->setSelectedTemplateID(templates.customTemplates().back().id);
-        click(remove);
+        AppHarness::click(remove);
     }
     EXPECT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(manage->selectedTemplateID(), std::nullopt);

@@ -45,19 +45,6 @@ std::vector<QAbstractButton*> shown(AppHarness& app, const char* objectName) {
     return buttons;
 }
 
-QStringList texts(const std::vector<QAbstractButton*>& buttons) {
-    QStringList all;
-    for (QAbstractButton* button : buttons) all << button->text();
-    return all;
-}
-
-void click(QAbstractButton* button) {
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
-    QTest::mouseClick(button, Qt::LeftButton);
-    AppHarness::settle();
-}
-
 // Documents handed to the program in an earlier run, newest first.
 void rememberRecentDocuments(AppHarness& app, const std::vector<Path>& files) {
     Platform::DefaultsArray paths;
@@ -92,13 +79,13 @@ TEST(WelcomeWindowTests, OnlyTheFirstEightRecentDocumentsShowAndClearLeavesTheEm
     ASSERT_EQ(app.state().recentDocumentURLs().size(), 10u);
 
     auto rows = shown(app, "recentDocumentRow");
-    EXPECT_EQ(texts(rows), names.mid(0, 8));
+    EXPECT_EQ(AppHarness::texts(rows), names.mid(0, 8));
     // Under each name, the folder it lies in.
     EXPECT_EQ(rows[0]->accessibleDescription(), QString::fromStdString(app.scratch.path().string()));
     EXPECT_TRUE(part(app, "clearRecentDocumentsButton")->isVisible());
     EXPECT_FALSE(part(app, "noRecentDocumentsLabel")->isVisible());
 
-    click(part<QPushButton>(app, "clearRecentDocumentsButton"));
+    AppHarness::click(part<QPushButton>(app, "clearRecentDocumentsButton"));
     EXPECT_TRUE(app.state().recentDocumentURLs().empty());
     EXPECT_TRUE(app.state().documentController().recentDocumentURLs().empty());
     EXPECT_TRUE(shown(app, "recentDocumentRow").empty());
@@ -139,7 +126,7 @@ TEST(WelcomeWindowTests, ARecentRowOpensItsDocumentAndTheWelcomeWindowGoes) {
     app.launch();
     auto rows = shown(app, "recentDocumentRow");
     ASSERT_EQ(rows.size(), 2u);
-    click(rows[1]);
+    AppHarness::click(rows[1]);
     EXPECT_EQ(app.welcomeWindow(), nullptr);
     EXPECT_EQ(app.tabTitles(), QStringList{"second.xsd"});
     EXPECT_TRUE(app.sandbox.canRead(second));
@@ -155,9 +142,9 @@ TEST(WelcomeWindowTests, DocumentsThatCannotBeOpenedFromThePageAreReported) {
     rememberRecentDocuments(app, {latin, good});
     app.launch();
     auto rows = shown(app, "recentDocumentRow");
-    ASSERT_EQ(texts(rows), (QStringList{"latin.xml", "good.xml"}));
+    ASSERT_EQ(AppHarness::texts(rows), (QStringList{"latin.xml", "good.xml"}));
 
-    click(rows[0]);
+    AppHarness::click(rows[0]);
     ASSERT_EQ(app.prompts->alerts.size(), 1u);
     EXPECT_EQ(app.prompts->alerts[0].messageText, QStringLiteral("Cannot Open File"));
     EXPECT_TRUE(app.prompts->alerts[0].informativeText.startsWith(QStringLiteral("latin.xml: ")))
@@ -165,11 +152,11 @@ TEST(WelcomeWindowTests, DocumentsThatCannotBeOpenedFromThePageAreReported) {
     EXPECT_TRUE(app.state().tabs().empty());
     ASSERT_NE(app.welcomeWindow(), nullptr);
     EXPECT_TRUE(app.welcomeWindow()->isVisible());
-    EXPECT_EQ(texts(shown(app, "recentDocumentRow")), (QStringList{"latin.xml", "good.xml"}));
+    EXPECT_EQ(AppHarness::texts(shown(app, "recentDocumentRow")), (QStringList{"latin.xml", "good.xml"}));
 
     // "Open...": one file of any listed kind; a cancelled panel does nothing.
     app.prompts->alerts.clear();
-    click(part<QPushButton>(app, "openDocumentButton"));
+    AppHarness::click(part<QPushButton>(app, "openDocumentButton"));
     ASSERT_EQ(app.prompts->openPanels.size(), 1u);
     EXPECT_FALSE(app.prompts->openPanels[0].allowsMultipleSelection);
     EXPECT_FALSE(app.prompts->openPanels[0].canChooseDirectories);
@@ -179,14 +166,14 @@ TEST(WelcomeWindowTests, DocumentsThatCannotBeOpenedFromThePageAreReported) {
     EXPECT_TRUE(app.prompts->alerts.empty());
 
     app.prompts->openAnswers = {{app.scratch / "missing.xml"}};
-    click(part<QPushButton>(app, "openDocumentButton"));
+    AppHarness::click(part<QPushButton>(app, "openDocumentButton"));
     ASSERT_EQ(app.prompts->alerts.size(), 1u);
     EXPECT_EQ(app.prompts->alerts[0].messageText, QStringLiteral("Cannot Open File"));
     EXPECT_TRUE(app.prompts->alerts[0].informativeText.startsWith(QStringLiteral("missing.xml: ")));
     EXPECT_NE(app.welcomeWindow(), nullptr);
 
     app.prompts->openAnswers = {{good}};
-    click(part<QPushButton>(app, "openDocumentButton"));
+    AppHarness::click(part<QPushButton>(app, "openDocumentButton"));
     EXPECT_EQ(app.tabTitles(), QStringList{"good.xml"});
     EXPECT_EQ(app.welcomeWindow(), nullptr);
     EXPECT_EQ(app.prompts->alerts.size(), 1u);
@@ -202,23 +189,23 @@ TEST(WelcomeWindowTests, AFailedRecentProjectShowsTheRedErrorLineAndLeavesTheLis
     app.state().setRecentProjectURLs({first, broken, last});
     app.state().saveRecentProjects();
     AppHarness::settle();
-    ASSERT_EQ(texts(shown(app, "recentProjectRow")), (QStringList{"First", "Broken", "Last"}));
+    ASSERT_EQ(AppHarness::texts(shown(app, "recentProjectRow")), (QStringList{"First", "Broken", "Last"}));
     EXPECT_TRUE(part(app, "clearRecentProjectsButton")->isVisible());
 
-    click(shown(app, "recentProjectRow")[1]);
+    AppHarness::click(shown(app, "recentProjectRow")[1]);
     auto* error = part<QLabel>(app, "projectErrorLabel");
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->text(), QStringLiteral("No .zvp project file found in \"Broken\""));
     EXPECT_EQ(error->palette().color(QPalette::WindowText), QColor(Qt::red));
-    EXPECT_EQ(texts(shown(app, "recentProjectRow")), (QStringList{"First", "Last"}));
+    EXPECT_EQ(AppHarness::texts(shown(app, "recentProjectRow")), (QStringList{"First", "Last"}));
     EXPECT_EQ(app.state().recentProjectURLs(), (std::vector<Path>{first, last}));
     // Shown so; stored so only at the next store.
     EXPECT_EQ(app.defaults->array("recentProjectURLs")->size(), 3u);
     EXPECT_TRUE(app.prompts->alerts.empty());
 
     // A project that opens clears the line; without files it closes the page itself.
-    click(shown(app, "recentProjectRow")[1]);
+    AppHarness::click(shown(app, "recentProjectRow")[1]);
     EXPECT_FALSE(app.welcomeWindow() && app.welcomeWindow()->view().projectError().has_value());
     EXPECT_EQ(app.state().projectFileURL(), last / "Last.zvp");
     EXPECT_EQ(app.welcomeWindow(), nullptr);
@@ -231,7 +218,7 @@ TEST(WelcomeWindowTests, TheErrorLineStaysReadableWhenTheFailedProjectWasTheOnly
     app.launch();
     app.state().setRecentProjectURLs({gone});
     AppHarness::settle();
-    click(shown(app, "recentProjectRow")[0]);
+    AppHarness::click(shown(app, "recentProjectRow")[0]);
     EXPECT_TRUE(shown(app, "recentProjectRow").empty());
     EXPECT_TRUE(part(app, "noRecentProjectsLabel")->isVisible());
     EXPECT_FALSE(part(app, "clearRecentProjectsButton")->isVisible());
@@ -248,8 +235,8 @@ TEST(WelcomeWindowTests, ClearingTheRecentProjectsLastsBeyondTheNextLaunch) {
     // Remembered, but not open again at the next launch.
     app.defaults->set("hadOpenProject", false);
     app.launch();
-    ASSERT_EQ(texts(shown(app, "recentProjectRow")), QStringList{"Kept"});
-    click(part<QPushButton>(app, "clearRecentProjectsButton"));
+    ASSERT_EQ(AppHarness::texts(shown(app, "recentProjectRow")), QStringList{"Kept"});
+    AppHarness::click(part<QPushButton>(app, "clearRecentProjectsButton"));
     EXPECT_TRUE(shown(app, "recentProjectRow").empty());
     EXPECT_TRUE(part(app, "noRecentProjectsLabel")->isVisible());
     EXPECT_EQ(app.defaults->array("recentProjectURLs"), Platform::DefaultsArray{});
@@ -277,7 +264,7 @@ TEST(WelcomeWindowTests, TheGalleryShowsTheBuiltInTemplatesAndACardStartsADocume
     EXPECT_EQ(part(app, "templateGallery")->height(), 288);
     EXPECT_FALSE(part(app, "templateTabSelector")->isVisible());
 
-    click(cards[1]);
+    AppHarness::click(cards[1]);
     EXPECT_EQ(app.welcomeWindow(), nullptr);
     ASSERT_EQ(app.state().tabs().size(), 1u);
     EXPECT_EQ(app.state().activeTab()->document()->fileType(), builtIn[1].fileType);
@@ -301,16 +288,16 @@ TEST(WelcomeWindowTests, CustomTemplatesBringTheSelectorAndDeletingTheLastReturn
     // Still the built-in ones until the user picks the custom group.
     EXPECT_EQ(shown(app, "templateCard").size(), DocumentEngine::DocumentTemplate::builtInTemplates().size());
 
-    click(customTab);
+    AppHarness::click(customTab);
     EXPECT_EQ(app.welcomeWindow()->view().selectedTab(), App::TemplateTab::custom);
     EXPECT_TRUE(customTab->isChecked());
-    EXPECT_EQ(texts(shown(app, "templateCard")), (QStringList{"Invoice", "Letter"}));
+    EXPECT_EQ(AppHarness::texts(shown(app, "templateCard")), (QStringList{"Invoice", "Letter"}));
     EXPECT_EQ(shown(app, "templateCard")[0]->toolTip(), QStringLiteral("For billing"));
 
     // Deleted elsewhere, one by one: the custom group stays while it has any.
     templates.deleteTemplate(first.id);
     AppHarness::settle();
-    EXPECT_EQ(texts(shown(app, "templateCard")), QStringList{"Letter"});
+    EXPECT_EQ(AppHarness::texts(shown(app, "templateCard")), QStringList{"Letter"});
     EXPECT_EQ(part<QLabel>(app, "customTemplatesBadge")->text(), QStringLiteral("1"));
     templates.deleteTemplate(second.id);
     AppHarness::settle();
@@ -322,8 +309,8 @@ TEST(WelcomeWindowTests, CustomTemplatesBringTheSelectorAndDeletingTheLastReturn
     auto third = DocumentEngine::DocumentTemplate::custom({.displayName = "Memo", .boilerplate = "<memo/>\n"});
     templates.addTemplate(third);
     AppHarness::settle();
-    click(part<QAbstractButton>(app, "customTemplatesTab"));
-    click(shown(app, "templateCard")[0]);
+    AppHarness::click(part<QAbstractButton>(app, "customTemplatesTab"));
+    AppHarness::click(shown(app, "templateCard")[0]);
     EXPECT_EQ(app.welcomeWindow(), nullptr);
     EXPECT_EQ(app.editorText(), QStringLiteral("<memo/>\n"));
 }
@@ -356,7 +343,7 @@ TEST(WelcomeWindowTests, NewAsksForTheProjectSheetAndItsChoiceIsCreatedAfterItCl
     auto& sheets = app.welcomeWindow()->view().sheets();
 
     // Closed without a kind: nothing is made.
-    click(part<QPushButton>(app, "newProjectButton"));
+    AppHarness::click(part<QPushButton>(app, "newProjectButton"));
     EXPECT_TRUE(app.state().isNewProjectSheetPresented());
     QDialog* sheet = sheets.presented(Sheet::newProject);
     ASSERT_NE(sheet, nullptr);
@@ -373,7 +360,7 @@ TEST(WelcomeWindowTests, NewAsksForTheProjectSheetAndItsChoiceIsCreatedAfterItCl
     EXPECT_TRUE(app.prompts->folderPanels.empty());
 
     // A kind without a name: "Untitled", on a later turn.
-    click(part<QPushButton>(app, "newProjectButton"));
+    AppHarness::click(part<QPushButton>(app, "newProjectButton"));
     app.state().setPendingProjectTemplate(App::NewProjectTemplate::standard);
     sheets.presented(Sheet::newProject)->accept();
     EXPECT_FALSE(app.state().pendingProjectTemplate().has_value());
@@ -399,7 +386,7 @@ TEST(WelcomeWindowTests, NewWithUnsavedProjectChangesAndCancelPresentsNoSheet) {
     app.delegate().showWelcomeWindow();
     ASSERT_NE(app.welcomeWindow(), nullptr);
     app.prompts->alertAnswers = {2}; // Cancel
-    click(part<QPushButton>(app, "newProjectButton"));
+    AppHarness::click(part<QPushButton>(app, "newProjectButton"));
     ASSERT_EQ(app.prompts->alerts.size(), 1u);
     EXPECT_EQ(app.prompts->alerts[0].buttons, (QStringList{"Save", "Don't Save", "Cancel"}));
     EXPECT_FALSE(app.state().isNewProjectSheetPresented());
@@ -418,7 +405,7 @@ TEST(WelcomeWindowTests, APictureWithRecentDocumentsAndProjects) {
     std::filesystem::remove(broken / "Archive.zvp");
     app.state().setRecentProjectURLs({broken, good, writeProject(app, "Website")});
     AppHarness::settle();
-    click(shown(app, "recentProjectRow")[0]);
+    AppHarness::click(shown(app, "recentProjectRow")[0]);
     ASSERT_TRUE(part(app, "projectErrorLabel")->isVisible());
 
     QImage image = AppHarness::picture(*app.welcomeWindow(), "welcome-window-recent.png");

@@ -14,9 +14,12 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 namespace app_test {
 
@@ -130,6 +133,20 @@ void AppHarness::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
 
 void AppHarness::settle() {
     for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+}
+
+void AppHarness::click(QAbstractButton* button) {
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+    QPoint where = qobject_cast<QRadioButton*>(button) ? QPoint(8, button->height() / 2) : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, where);
+    settle();
+}
+
+QStringList AppHarness::texts(const std::vector<QAbstractButton*>& buttons) {
+    QStringList all;
+    for (QAbstractButton* button : buttons) all << button->text();
+    return all;
 }
 
 // The thread sleeps only inside the event dispatcher, so whatever arrives (work the

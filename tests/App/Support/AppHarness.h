@@ -10,6 +10,7 @@
 
 #include "App/Shell/ApplicationDelegate.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QKeySequence>
 #include <QStringList>
@@ -97,6 +98,11 @@ public:
 
     // A few turns of the event loop, for zero-delay reactions.
     static void settle();
+    // Clicks where a hand would (a radio button on its circle, any other button in its
+    // middle), after checking the button is there and shown; then settles.
+    static void click(QAbstractButton* button);
+    // The buttons' titles, in order.
+    static QStringList texts(const std::vector<QAbstractButton*>& buttons);
     // Runs the event loop until `done` holds, at most `milliseconds`.
     static bool waitFor(const std::function<bool()>& done, int milliseconds = 5000);
 
