@@ -12,6 +12,7 @@
 
 #include "XMLEditor/EditorStatusBar.h"
 #include "XSDComposer/Canvas/ComposerView.h"
+#include "XSDComposer/Inspectors/PropertiesPanel.h"
 #include "XSDComposer/State/ComposerState.h"
 
 #include <QFrame>
@@ -115,8 +116,10 @@ void DocumentWindowView::buildSourceStack() {
 void DocumentWindowView::syncComposerPane() {
     XSDComposer::ComposerState* state = tab_->composerState();
     if (composerPaneState_.data() == state && composerPaneIsView_ == (state != nullptr)) return;
-    QWidget* replacement = state ? static_cast<QWidget*>(new XSDComposer::ComposerView(*state, nullptr, nullptr, modePane_))
-                                 : placeholder("composerView", modePane_);
+    QWidget* replacement =
+        state ? static_cast<QWidget*>(new XSDComposer::ComposerView(
+                    *state, nullptr, new XSDComposer::PropertiesPanel(*state), modePane_))
+              : placeholder("composerView", modePane_);
     modePane_->insertWidget(modePane_->indexOf(composerPane_), replacement);
     modePane_->removeWidget(composerPane_);
     delete composerPane_;

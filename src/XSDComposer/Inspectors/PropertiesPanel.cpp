@@ -23,6 +23,7 @@ QLabel* hintLine(const QString& text, const QFont& font, const QColor& color, QW
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
     label->setFont(font);
     InspectorStyle::setTextColor(*label, color);
     return label;
@@ -85,6 +86,8 @@ PropertiesPanel::PropertiesPanel(ComposerState& composerState, QWidget* parent)
     connect(&composerState_, &ComposerState::selectedNodeChanged, this, &PropertiesPanel::showSelection);
     showSelection();
 }
+
+NodeInspector* PropertiesPanel::inspector() const { return inspector_.data(); }
 
 void PropertiesPanel::dropInspector() {
     if (!inspector_) return;

@@ -25,7 +25,8 @@ class PropertiesPanel : public QWidget {
 public:
     explicit PropertiesPanel(ComposerState& composerState, QWidget* parent = nullptr);
 
-    NodeInspector* inspector() const { return inspector_; }
+    // The inspector on screen; none without a selection.
+    NodeInspector* inspector() const;
     QWidget* header() const { return header_; }
     QLabel* headerTitle() const { return headerTitle_; }
     QScrollArea* scrollArea() const { return scroll_; }

@@ -216,6 +216,7 @@ public:
 
     void setSelection(const QString& selection);
     void setOptions(const QStringList& options);
+    void setOnCommit(CommitHandler onCommit) { popup_->setOnSelect(std::move(onCommit)); }
     QString selection() const { return selection_; }
     PopupPickerButton* popup() const { return popup_; }
 

@@ -12,12 +12,17 @@
 #include "App/Window/XMLVimboWindow.h"
 #include "App/Window/XMLVimboWindowController.h"
 
+#include "XSDComposer/Inspectors/DeclarationGeneralSection.h"
+#include "XSDComposer/Inspectors/ElementPropertiesView.h"
+#include "XSDComposer/Inspectors/PropertiesPanel.h"
 #include "XSDComposer/State/ComposerState.h"
 
 #include "XMLEditor/EditorViewController.h"
 #include "XMLEditor/XMLTextView.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -161,6 +166,36 @@ TEST(DocumentWindowTests, TheComposerPaneWaitsForAComposerState) {
     EXPECT_TRUE(app.find(QStringLiteral("editorStatusBar"))->isVisible());
     tab->setComposerState(std::make_unique<XSDComposer::ComposerState>());
     EXPECT_EQ(modes->currentWidget()->objectName(), QStringLiteral("composerView"));
+}
+
+// The composer's right-hand pane shows the selected node's inspector, and a name
+// typed there reaches the document's text.
+TEST(DocumentWindowTests, TheComposersPropertiesPaneEditsTheSelectedNode) {
+    AppHarness app;
+    app.launch({app.write("a.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+                                   "  <xs:element name=\"a\" type=\"xs:string\"/>\n</xs:schema>\n")});
+    auto tab = app.state().activeTab();
+    app.focusEditor();
+    app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->composerState() && !tab->composerState()->editBlockedReason(); }));
+    auto* panel = app.find<XSDComposer::PropertiesPanel>(QStringLiteral("composer.properties"));
+    ASSERT_TRUE(panel);
+
+    XSDComposer::ComposerState& composer = *tab->composerState();
+    composer.setSelectedNode(composer.globalDefinitions().front());
+    AppHarness::settle();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->headerTitle()->text(), QStringLiteral("Element"));
+    auto* inspector = qobject_cast<XSDComposer::ElementPropertiesView*>(panel->inspector());
+    ASSERT_TRUE(inspector);
+    QLineEdit* name = inspector->general()->nameField()->field();
+    name->setFocus(Qt::MouseFocusReason);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("order"));
+    QTest::keyClick(name, Qt::Key_Return);
+    AppHarness::settle();
+    EXPECT_TRUE(app.editorText().contains(u"<xs:element name=\"order\" type=\"xs:string\"/>"));
+    AppHarness::picture(app.window(), "composer-properties.png");
 }
 
 TEST(DocumentWindowTests, NavigatorAndConsoleTakeSpaceOnlyWhileShown) {

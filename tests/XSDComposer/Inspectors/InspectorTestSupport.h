@@ -2,6 +2,9 @@
 
 #include "../Operations/OperationsTestSupport.h"
 
+#include "XSDComposer/Inspectors/DeclarationGeneralSection.h"
+#include "XSDComposer/Inspectors/NodeInspector.h"
+#include "XSDComposer/Inspectors/PropertiesPanel.h"
 #include "XSDComposer/Inspectors/PropertyViews.h"
 #include "XSDComposer/Inspectors/TypePickers.h"
 
@@ -36,11 +39,12 @@ inline void activate(QWidget* widget) {
 // when the test "clicks elsewhere".
 class InspectorHost {
 public:
-    explicit InspectorHost(QWidget* content, QSize size = {320, 200}) {
+    // A pane that fills the window (fill) or a widget at its natural height.
+    explicit InspectorHost(QWidget* content, QSize size = {320, 200}, bool fill = false) {
         auto* column = new QVBoxLayout(&window_);
-        column->addWidget(content);
+        column->addWidget(content, fill ? 1 : 0);
         column->addWidget(elsewhere_);
-        column->addStretch(1);
+        if (!fill) column->addStretch(1);
         elsewhere_->setObjectName(QStringLiteral("elsewhere"));
         window_.resize(size);
         window_.show();
@@ -112,6 +116,14 @@ inline QString selectedTitle(const QComboBox* combo) {
     return combo->currentIndex() < 0 ? QString() : combo->itemText(combo->currentIndex());
 }
 
+// A click on a check box's box, where it answers (the box may stretch across its row).
+inline void clickCheckBox(QWidget* box) {
+    ASSERT_TRUE(box && box->isVisible());
+    activate(box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    InspectorHost::settle();
+}
+
 inline void clickButton(QAbstractButton* button) {
     ASSERT_TRUE(button && button->isVisible());
     activate(button);
@@ -158,5 +170,64 @@ struct CommitLog {
         return [this](const QString& value) { values.push_back(value); };
     }
 };
+
+// The properties panel over a loaded schema, shown offscreen as the composer's
+// right-hand pane.
+struct ShownPanel {
+    LoadedComposer composer;
+    XSDComposer::PropertiesPanel* panel;
+    InspectorHost host;
+
+    explicit ShownPanel(const std::string& text, QSize size = {300, 720})
+        : composer(text), panel(new XSDComposer::PropertiesPanel(composer.state)), host(panel, size, true) {}
+
+    XSDComposer::ComposerState& state() { return composer.state; }
+
+    // Selects the node reached from the global definition through the child keys, as
+    // a click on the canvas does: the selection moves straight from node to node.
+    XSDComposer::SchemaNodeRef select(std::string_view rootKey, const std::vector<std::string_view>& keys = {}) {
+        auto node = composer.global(rootKey);
+        EXPECT_TRUE(node) << rootKey;
+        if (!node) return nullptr;
+        if (composer.state.activeRootNode() != node) composer.state.setActiveRootNode(node);
+        for (auto key : keys) {
+            composer.state.ensureChildrenLoaded(node);
+            XSDComposer::SchemaNodeRef next;
+            for (const auto& child : node->children())
+                if (child->stateKey() == key) next = child;
+            EXPECT_TRUE(next) << key;
+            if (!next) return nullptr;
+            node = next;
+        }
+        composer.state.setSelectedNode(node);
+        InspectorHost::settle();
+        return node;
+    }
+
+    template <class Inspector> Inspector* inspector() const {
+        return qobject_cast<Inspector*>(panel->inspector());
+    }
+    std::string text() const { return composer.state.sourceText(); }
+};
+
+// Answers the section's "Convert to Reference" confirmation with the button titled so.
+inline void answerConfirmation(XSDComposer::DeclarationGeneralSection* section, const QString& button) {
+    ASSERT_TRUE(section->confirmation());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return section->isConfirmationShown(); }, 2000));
+    QAbstractButton* target = nullptr;
+    for (auto* candidate : section->confirmation()->buttons())
+        if (candidate->text() == button) target = candidate;
+    ASSERT_TRUE(target) << button.toStdString();
+    QTest::mouseClick(target, Qt::LeftButton);
+    InspectorHost::settle();
+}
+
+// The labels of the section's rows on screen, in order.
+inline QStringList visibleRows(const QWidget* section) {
+    QStringList labels;
+    for (auto* row : section->findChildren<XSDComposer::InspectorRow*>())
+        if (row->isVisibleTo(section->window())) labels << row->label();
+    return labels;
+}
 
 } // namespace vimbo_test
