@@ -41,11 +41,6 @@ QString useName(XMLApiKit::XSDAttributeUse use) {
     return QStringLiteral("optional");
 }
 
-std::optional<std::string> unlessEmpty(const QString& text) {
-    if (text.isEmpty()) return std::nullopt;
-    return text.toStdString();
-}
-
 } // namespace
 
 AttributePropertiesView::AttributePropertiesView(ComposerState& composerState, QWidget* parent)
@@ -63,16 +58,9 @@ AttributePropertiesView::AttributePropertiesView(ComposerState& composerState, Q
       defaultText_(new PropertyRow(QStringLiteral("Default"), {}, value_)),
       fixedText_(new PropertyRow(QStringLiteral("Fixed"), {}, value_)),
       documentation_(new DocumentationEditorView(composerState, this)) {
-    auto edit = [this](void (ComposerState::*change)(const SchemaNodeRef&, std::optional<std::string>),
-                       bool emptyRemoves) {
-        return [this, change, emptyRemoves](const QString& text) {
-            const SchemaNodeRef target = node();
-            (this->composerState().*change)(target, emptyRemoves ? unlessEmpty(text) : text.toStdString());
-        };
-    };
-    usePicker_->setOnCommit(edit(&ComposerState::changeAttributeUse, false));
-    defaultField_->setOnCommit(edit(&ComposerState::changeDefaultValue, true));
-    fixedField_->setOnCommit(edit(&ComposerState::changeFixedValue, true));
+    usePicker_->setOnCommit(editHandler(&ComposerState::changeAttributeUse, false));
+    defaultField_->setOnCommit(editHandler(&ComposerState::changeDefaultValue, true));
+    fixedField_->setOnCommit(editHandler(&ComposerState::changeFixedValue, true));
 
     usage_->addRow(usePicker_);
     usage_->addRow(useText_);

@@ -111,7 +111,9 @@ void DocumentationEditorView::refresh() {
 }
 
 bool DocumentationEditorView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == textBox_ && event->type() == QEvent::FocusOut) commit();
+    // A box taken off screen with its inspector drops its text instead of writing it
+    // while the panel changes over.
+    if (watched == textBox_ && event->type() == QEvent::FocusOut && textBox_->isVisible()) commit();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -36,11 +36,6 @@ const DeclarationGeneralSection::Traits elementTraits{
 
 const QMap<QString, QString> noneLabel{{QString(), QStringLiteral("(none)")}};
 
-std::optional<std::string> unlessEmpty(const QString& text) {
-    if (text.isEmpty()) return std::nullopt;
-    return text.toStdString();
-}
-
 QString maxOccursText(const XMLApiKit::XSDOccurrence& occurrence) {
     return occurrence.isUnbounded() ? QStringLiteral("unbounded") : QString::number(*occurrence.bound());
 }
@@ -72,20 +67,12 @@ ElementPropertiesView::ElementPropertiesView(ComposerState& composerState, QWidg
       defaultField_(new TextFieldPropertyRow(QStringLiteral("Default"), {}, QStringLiteral("(none)"), {}, value_)),
       fixedField_(new TextFieldPropertyRow(QStringLiteral("Fixed"), {}, QStringLiteral("(none)"), {}, value_)),
       documentation_(new DocumentationEditorView(composerState, this)) {
-    // Each handler edits the node shown when the user acted; the edit hands over a new one.
-    auto edit = [this](void (ComposerState::*change)(const SchemaNodeRef&, std::optional<std::string>),
-                       bool emptyRemoves) {
-        return [this, change, emptyRemoves](const QString& text) {
-            const SchemaNodeRef target = node();
-            (this->composerState().*change)(target, emptyRemoves ? unlessEmpty(text) : text.toStdString());
-        };
-    };
-    minPicker_->setOnCommit(edit(&ComposerState::changeMinOccurs, false));
-    maxPicker_->setOnCommit(edit(&ComposerState::changeMaxOccurs, false));
-    blockPicker_->setOnCommit(edit(&ComposerState::changeBlock, true));
-    finalPicker_->setOnCommit(edit(&ComposerState::changeFinal, true));
-    defaultField_->setOnCommit(edit(&ComposerState::changeDefaultValue, true));
-    fixedField_->setOnCommit(edit(&ComposerState::changeFixedValue, true));
+    minPicker_->setOnCommit(editHandler(&ComposerState::changeMinOccurs, false));
+    maxPicker_->setOnCommit(editHandler(&ComposerState::changeMaxOccurs, false));
+    blockPicker_->setOnCommit(editHandler(&ComposerState::changeBlock, true));
+    finalPicker_->setOnCommit(editHandler(&ComposerState::changeFinal, true));
+    defaultField_->setOnCommit(editHandler(&ComposerState::changeDefaultValue, true));
+    fixedField_->setOnCommit(editHandler(&ComposerState::changeFixedValue, true));
     nillable_->setObjectName(InspectorStyle::rowID(QStringLiteral("Nillable")));
     connect(nillable_, &QCheckBox::clicked, this, [this](bool checked) {
         const SchemaNodeRef target = node();

@@ -17,6 +17,16 @@ NodeInspector::NodeInspector(ComposerState& composerState, QWidget* parent)
     });
 }
 
+CommitHandler NodeInspector::editHandler(OptionalTextEdit change, bool emptyRemoves) {
+    return [this, change, emptyRemoves](const QString& text) {
+        // A copy: the edit hands this inspector the rebuilt node meanwhile.
+        const SchemaNodeRef target = node_;
+        std::optional<std::string> value;
+        if (!text.isEmpty() || !emptyRemoves) value = text.toStdString();
+        (composerState_.*change)(target, std::move(value));
+    };
+}
+
 void NodeInspector::setNode(SchemaNodeRef node) {
     for (const auto& connection : nodeConnections_) disconnect(connection);
     nodeConnections_.clear();

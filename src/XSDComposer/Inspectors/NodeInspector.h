@@ -1,10 +1,13 @@
 #pragma once
 
+#include "XSDComposer/Inspectors/PropertyViews.h"
 #include "XSDComposer/Model/SchemaNodeViewModel.h"
 
 #include <QMetaObject>
 #include <QWidget>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 class QVBoxLayout;
@@ -37,6 +40,11 @@ protected:
     // Reads the node and the composer state into the rows. Called for every new node
     // and every change of the node or of the composer's definitions.
     virtual void refresh() = 0;
+    // An operation that takes the node and an optional text ("Change Default Value" …).
+    using OptionalTextEdit = void (ComposerState::*)(const SchemaNodeRef&, std::optional<std::string>);
+    // A row's commit handler that hands the committed text to the operation, for the
+    // node shown when the user acted; with emptyRemoves an empty text goes as none.
+    CommitHandler editHandler(OptionalTextEdit change, bool emptyRemoves);
     // The inspector's column: sections go here, 8 points apart.
     QVBoxLayout* column() const { return column_; }
 

@@ -91,12 +91,13 @@ NodeInspector* PropertiesPanel::inspector() const { return inspector_.data(); }
 
 void PropertiesPanel::dropInspector() {
     if (!inspector_) return;
-    // Deleted later: the change that leads here may run inside one of its rows' handlers.
-    inspector_->hide();
-    inspector_->setParent(nullptr);
-    inspector_->deleteLater();
+    NodeInspector* leaving = inspector_;
     inspector_ = nullptr;
     inspectorKind_.reset();
+    // Deleted later: the change that leads here may run inside one of its rows' handlers.
+    leaving->hide();
+    leaving->setParent(nullptr);
+    leaving->deleteLater();
 }
 
 void PropertiesPanel::showSelection() {

@@ -203,7 +203,9 @@ void TextFieldPropertyRow::setValue(const QString& value) {
 }
 
 bool TextFieldPropertyRow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == field_ && event->type() == QEvent::FocusOut) commit();
+    // A field taken off screen (its inspector replaced or the row hidden) loses the
+    // focus too; what it held is dropped rather than written in the middle of that.
+    if (watched == field_ && event->type() == QEvent::FocusOut && field_->isVisible()) commit();
     return InspectorRow::eventFilter(watched, event);
 }
 

@@ -42,9 +42,9 @@ void ManualEntryPickerRow::showValue(const QString& value) {
 void ManualEntryPickerRow::rebuildMenu() { popup_->setItems(value_, menuOptions(), menuTitles()); }
 
 bool ManualEntryPickerRow::eventFilter(QObject* watched, QEvent* event) {
-    // Only a field in use commits: the field also loses the focus when the commit
-    // itself hides it.
-    if (watched == field_ && event->type() == QEvent::FocusOut && editing_) commit();
+    // Only a field in use and on screen commits: the field also loses the focus when
+    // the commit itself hides it, or when its inspector goes.
+    if (watched == field_ && event->type() == QEvent::FocusOut && editing_ && field_->isVisible()) commit();
     return InspectorRow::eventFilter(watched, event);
 }
 

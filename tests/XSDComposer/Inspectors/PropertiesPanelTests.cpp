@@ -113,3 +113,17 @@ TEST(PropertiesPanel, AnEditThatLosesTheSelectionDoesNotPullTheInspectorFromUnde
     InspectorHost::settle();
     EXPECT_TRUE(shown.panel->noSelectionHint()->isVisible());
 }
+
+TEST(PropertiesPanel, TextLeftInAFieldIsDroppedWhenAnotherKindIsSelected) {
+    ShownPanel shown(panelSchema);
+    shown.select("element:order", toA);
+    auto* view = shown.inspector<ElementPropertiesView>();
+    ASSERT_TRUE(view);
+    typeInto(view->defaultField()->field(), QStringLiteral("half"));
+    EditWatch watch(shown.composer);
+    // The selection moves while the field still has the focus (no click elsewhere first).
+    shown.select("element:order", {"attribute:id"});
+    EXPECT_TRUE(shown.inspector<AttributePropertiesView>());
+    EXPECT_FALSE(watch.changed());
+    EXPECT_EQ(watch.newSteps(), 0);
+}
