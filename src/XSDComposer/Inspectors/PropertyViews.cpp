@@ -1,6 +1,7 @@
 #include "XSDComposer/Inspectors/PropertyViews.h"
 
 #include "XSDComposer/Canvas/CanvasColors.h"
+#include "XSDComposer/Canvas/ComposerView.h"
 
 #include "SharedUI/Appearance.h"
 
@@ -79,8 +80,8 @@ QString InspectorStyle::trimmedSpacesAndTabs(const QString& text) {
     return text.mid(start, end - start);
 }
 
-QString InspectorStyle::sectionID(const QString& title) { return QStringLiteral("composer.properties.section.") + title; }
-QString InspectorStyle::rowID(const QString& label) { return QStringLiteral("composer.properties.row.") + label; }
+QString InspectorStyle::sectionID(const QString& title) { return ComposerAccessibility::propertiesSectionID(title); }
+QString InspectorStyle::rowID(const QString& label) { return ComposerAccessibility::propertiesRowID(label); }
 
 // ---- PropertyLabel ----
 

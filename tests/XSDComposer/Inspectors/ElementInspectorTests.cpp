@@ -225,6 +225,7 @@ TEST(ElementInspector, AReferenceToNoGlobalElementIsFlaggedAndCanBeRepointed) {
     auto* general = shown.general();
     EXPECT_TRUE(general->missingReferenceLine()->isVisible());
     EXPECT_EQ(general->missingReferenceLine()->text(), QStringLiteral("No global element named \"tns:missing\""));
+    shown.host.save(QStringLiteral("inspector-element-reference.png"));
     EditWatch watch(shown.composer);
     chooseItem(general->referencePicker()->popup()->comboBox(), QStringLiteral("tns:order"));
     EXPECT_TRUE(holdsCompact(shown.text(), "<xs:element ref=\"tns:order\"/>"));
