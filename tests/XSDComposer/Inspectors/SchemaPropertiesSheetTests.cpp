@@ -2,18 +2,15 @@
 // choosing from its menus, clicking its buttons, and picking files in an open panel
 // that the test answers.
 #include "InspectorTestSupport.h"
+#include "../Operations/ImportTestSupport.h"
 
 #include "XSDComposer/Inspectors/SchemaPropertiesView.h"
-#include "XSDComposer/State/ComposerImportPrompts.h"
 
-#include "Platform/FileIO.h"
 #include "Platform/TextEncoding.h"
 #include "Support/ModalDialogs.h"
 
-#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -33,39 +30,17 @@ static void PrintTo(const QStringList& texts, std::ostream* out) {
 
 namespace {
 
-// The open panel and the save alert, answered by the test.
-class PickedFile final : public ComposerImportPrompts {
-public:
-    bool save = true;
-    std::optional<std::filesystem::path> file;
-    int alerts = 0, panels = 0;
-    bool confirmSaveFirst() override {
-        ++alerts;
-        return save;
-    }
-    std::optional<std::filesystem::path> chooseSchemaFile() override {
-        ++panels;
-        return file;
-    }
-};
-
-std::string schemaFor(std::string_view targetNamespace) {
-    return "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"" + std::string(targetNamespace) +
-           "\"><xs:complexType name=\"Imported\"/></xs:schema>";
-}
-
 // A schema document in a folder "doc" of its own, with its sheet on screen.
-struct SheetFixture {
-    QTemporaryDir folder;
-    std::filesystem::path base{folder.path().toStdString()};
+struct SheetFixture : SchemaFileFolder {
     LoadedComposer composer;
     std::vector<std::string> hostCalls;
-    std::shared_ptr<PickedFile> panel = std::make_shared<PickedFile>();
+    std::shared_ptr<AnsweredImportPrompts> panel = std::make_shared<AnsweredImportPrompts>();
     SchemaPropertiesSheet sheet{composer.state};
 
     explicit SheetFixture(const std::string& text, bool saved = true) : composer(text) {
         if (saved) composer.state.setBaseURL(base / "doc");
         composer.state.setOnImportsChanged([this](const std::string& changed) { hostCalls.push_back(changed); });
+        panel->save = true;
         sheet.setImportPrompts(panel);
         sheet.show();
         sheet.activateWindow();
@@ -75,13 +50,6 @@ struct SheetFixture {
 
     ComposerState& state() { return composer.state; }
     const std::string& text() { return composer.state.sourceText(); }
-
-    std::filesystem::path write(const std::filesystem::path& relative, std::string_view bytes) {
-        auto path = base / relative;
-        std::filesystem::create_directories(path.parent_path());
-        Platform::writeFileAtomically(path, bytes);
-        return path;
-    }
 
     // The visible widgets of the type with the object name, in the order they were made.
     template <class Widget> std::vector<Widget*> visible(const QString& name = {}) {
@@ -299,10 +267,10 @@ TEST(SchemaPropertiesSheet, APrefixBoundToAnotherNamespaceIsRefusedWithItsReason
 TEST(SchemaPropertiesSheet, ImportsAreAddedFromFilesWithURIsRelativeToTheDocument) {
     SheetFixture fixture(schemaDocument("<xs:element name=\"e\"/>"));
     const std::string latin1 = Platform::encode("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" +
-                                                    schemaFor("http://example.com/Caf\u00E9"),
+                                                    importableSchema("http://example.com/Caf\u00E9"),
                                                 Platform::TextEncoding::isoLatin1, Platform::ByteOrderMark::asInText);
     const std::string utf16 = Platform::encode("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" +
-                                                   schemaFor("http://example.com/\u0E44\u0E17\u0E22/Orders"),
+                                                   importableSchema("http://example.com/\u0E44\u0E17\u0E22/Orders"),
                                                Platform::TextEncoding::utf16LittleEndian);
     struct Case {
         std::filesystem::path file;
@@ -311,9 +279,9 @@ TEST(SchemaPropertiesSheet, ImportsAreAddedFromFilesWithURIsRelativeToTheDocumen
         std::string namespaceName;
     };
     const std::vector<Case> cases{
-        {"shared/common types.xsd", schemaFor("http://example.com/Common"), "../shared/common%20types.xsd",
+        {"shared/common types.xsd", importableSchema("http://example.com/Common"), "../shared/common%20types.xsd",
          "http://example.com/Common"},
-        {"doc/xsd/po.xsd", schemaFor("http://example.com/PurchaseOrder"), "xsd/po.xsd", "http://example.com/PurchaseOrder"},
+        {"doc/xsd/po.xsd", importableSchema("http://example.com/PurchaseOrder"), "xsd/po.xsd", "http://example.com/PurchaseOrder"},
         {"doc/cafe.xsd", latin1, "cafe.xsd", "http://example.com/Caf\u00E9"},
         {"doc/orders16.xsd", utf16, "orders16.xsd", "http://example.com/\u0E44\u0E17\u0E22/Orders"},
     };
@@ -408,7 +376,7 @@ TEST(SchemaPropertiesSheet, AnImportsRowsEditItsPrefixLocationAndFile) {
     EXPECT_EQ(fixture.hostCalls.size(), 2u);
 
     // Its file, chosen: the namespace and a prefix come from the file.
-    const auto orders = fixture.write("orders/orders.xsd", schemaFor("http://example.com/orders"));
+    const auto orders = fixture.write("orders/orders.xsd", importableSchema("http://example.com/orders"));
     EditWatch replaced(fixture.composer);
     fixture.pick(fixture.button(QStringLiteral("Choose file\u2026"), 1), orders);
     EXPECT_TRUE(holds(fixture.text(), "<xs:import namespace=\"http://example.com/orders\" "
@@ -450,12 +418,12 @@ TEST(SchemaPropertiesSheet, IncludesAreAddedTypedPickedAndRemoved) {
     EXPECT_EQ(fixture.visible<TextFieldPropertyRow>(InspectorStyle::rowID("location")).size(), 5u) << "no row left over";
 
     // From a file below the document's folder.
-    const auto part = fixture.write("doc/parts/part 2.xsd", schemaFor("urn:t"));
+    const auto part = fixture.write("doc/parts/part 2.xsd", importableSchema("urn:t"));
     fixture.pick(fixture.button(QStringLiteral("From File\u2026")), part);
     EXPECT_TRUE(holds(fixture.text(), "<xs:include schemaLocation=\"parts/part%202.xsd\"/>"));
 
     // A row's own file button and its typed location.
-    const auto outside = fixture.write("lib/base.xsd", schemaFor("urn:t"));
+    const auto outside = fixture.write("lib/base.xsd", importableSchema("urn:t"));
     fixture.pick(fixture.button(QStringLiteral("Choose file\u2026"), 2), outside);
     EXPECT_TRUE(holds(fixture.text(), "<xs:include schemaLocation=\"../lib/base.xsd\"/>"));
     EXPECT_FALSE(holds(fixture.text(), "parts/one.xsd"));
@@ -510,7 +478,7 @@ TEST(SchemaPropertiesSheet, RedefinesAreListedOnly) {
 
 TEST(SchemaPropertiesSheet, AnUnsavedDocumentIsSavedBeforeTheFileIsChosen) {
     SheetFixture fixture(schemaDocument("<xs:element name=\"e\"/>"), /*saved=*/false);
-    const auto file = fixture.write("doc/xsd/po.xsd", schemaFor("http://example.com/PurchaseOrder"));
+    const auto file = fixture.write("doc/xsd/po.xsd", importableSchema("http://example.com/PurchaseOrder"));
     fixture.panel->save = false;
     for (const QString& title : {QStringLiteral("Add Import\u2026"), QStringLiteral("From File\u2026")}) {
         EditWatch cancelled(fixture.composer);

@@ -1,4 +1,5 @@
 #include "OperationsTestSupport.h"
+#include "ImportTestSupport.h"
 
 #include "Platform/FileIO.h"
 #include "Platform/Sandbox.h"
@@ -181,39 +182,25 @@ TEST(ComposerSchemaAttributes, BaseTypesOfferedForANewDefinition) {
 
 namespace {
 
-struct ImportFixture {
-    QTemporaryDir folder;
-    std::filesystem::path base;
+struct ImportFixture : SchemaFileFolder {
     LoadedComposer composer;
     std::vector<std::string> hostCalls;
 
-    explicit ImportFixture(const std::string& text) : base(folder.path().toStdString()), composer(text) {
+    explicit ImportFixture(const std::string& text) : composer(text) {
         composer.state.setBaseURL(base / "doc");
         // As the file panel grants what the user picks there.
         Platform::Sandbox::shared().grantFolder(base);
         composer.state.setOnImportsChanged([this](const std::string& changed) { hostCalls.push_back(changed); });
     }
-
-    std::filesystem::path write(const std::filesystem::path& relative, std::string_view bytes) {
-        auto path = base / relative;
-        std::filesystem::create_directories(path.parent_path());
-        Platform::writeFileAtomically(path, bytes);
-        return path;
-    }
 };
-
-std::string schemaFor(std::string_view targetNamespace) {
-    return "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"" + std::string(targetNamespace) +
-           "\"><xs:complexType name=\"Imported\"/></xs:schema>";
-}
 
 } // namespace
 
 TEST(ComposerImports, AFileIsImportedUnderAPrefixMadeFromItsNamespace) {
     ImportFixture fixture(schemaDocument("<xs:annotation/><xs:import namespace=\"urn:first\"/><xs:element name=\"e\"/>"));
     ComposerState& state = fixture.composer.state;
-    const auto inside = fixture.write("doc/xsd/po.xsd", schemaFor("http://example.com/PurchaseOrder"));
-    const auto outside = fixture.write("shared/common.xsd", schemaFor("http://example.com/PurchaseOrder/v2"));
+    const auto inside = fixture.write("doc/xsd/po.xsd", importableSchema("http://example.com/PurchaseOrder"));
+    const auto outside = fixture.write("shared/common.xsd", importableSchema("http://example.com/PurchaseOrder/v2"));
 
     EditWatch watch(fixture.composer);
     EXPECT_EQ(state.addImportFromFile(inside), "purc");
@@ -329,7 +316,7 @@ TEST(ComposerImports, ReplacingTheFileOfAnImport) {
     EXPECT_FALSE(holds(state.sourceText(), "xmlns:a="));
     EXPECT_TRUE(watch.oneValidStep("Change Imports"));
 
-    const auto orders = fixture.write("doc/orders.xsd", schemaFor("http://example.com/orders"));
+    const auto orders = fixture.write("doc/orders.xsd", importableSchema("http://example.com/orders"));
     EXPECT_EQ(state.replaceImportFile(0, orders), "orde");
     EXPECT_TRUE(holds(state.sourceText(), "<xs:import namespace=\"http://example.com/orders\" "
                                           "schemaLocation=\"orders.xsd\"/>"));
@@ -357,29 +344,11 @@ TEST(ComposerImports, IncludesAndTheDirectivePlace) {
     EXPECT_TRUE(isValidSchema(state.sourceText()));
 }
 
-namespace {
-
-class AnsweredPrompts final : public ComposerImportPrompts {
-public:
-    bool save = false;
-    std::optional<std::filesystem::path> file;
-    int alerts = 0, panels = 0;
-    bool confirmSaveFirst() override {
-        ++alerts;
-        return save;
-    }
-    std::optional<std::filesystem::path> chooseSchemaFile() override {
-        ++panels;
-        return file;
-    }
-};
-
-} // namespace
 
 TEST(ComposerImports, AnUnsavedDocumentIsSavedBeforeAFileIsChosen) {
     LoadedComposer composer(schemaDocument(""));
     ComposerState& state = composer.state;
-    AnsweredPrompts prompts;
+    AnsweredImportPrompts prompts;
     prompts.file = "/tmp/chosen.xsd";
     EXPECT_EQ(state.chooseSchemaFile(prompts), std::nullopt);
     EXPECT_EQ(prompts.alerts, 1);
