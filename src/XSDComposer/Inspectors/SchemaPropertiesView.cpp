@@ -68,6 +68,7 @@ SchemaPropertiesSheet::SchemaPropertiesSheet(ComposerState& state, QWidget* pare
     connect(&composerState_, &ComposerState::schemaNodeChanged, this, &SchemaPropertiesSheet::refresh);
     // The composer goes with its tab; the sheet has nothing left to edit then.
     connect(&composerState_, &QObject::destroyed, this, [this] {
+        composerGone_ = true;
         sections_->setEnabled(false);
         reject();
     });
@@ -188,6 +189,7 @@ void SchemaPropertiesSheet::buildFixedSections(QVBoxLayout* column) {
 // ---- Reading the schema ----
 
 void SchemaPropertiesSheet::refresh() {
+    if (composerGone_) return;
     const auto& schema = composerState_.schemaNode();
     sections_->setVisible(schema.has_value());
     if (!schema) return;
@@ -253,6 +255,8 @@ void SchemaPropertiesSheet::replaceSection(DirectiveSection& directive, Collapsi
 // ---- Actions ----
 
 void SchemaPropertiesSheet::act(const std::function<void()>& action) {
+    // Closing the sheet commits the field being typed in, also after the composer went.
+    if (composerGone_) return;
     showMessage({});
     action();
     refresh();

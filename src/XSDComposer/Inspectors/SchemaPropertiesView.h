@@ -112,6 +112,7 @@ private:
     std::optional<std::filesystem::path> chooseFile();
 
     ComposerState& composerState_;
+    bool composerGone_ = false;
     std::shared_ptr<ComposerImportPrompts> prompts_;
     bool importsExpanded_ = true;
     bool includesExpanded_ = true;

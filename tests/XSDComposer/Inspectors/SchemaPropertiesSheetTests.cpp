@@ -168,6 +168,22 @@ TEST(SchemaPropertiesSheet, WithoutASchemaOnlyTheHeaderIsShown) {
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
 }
 
+TEST(SchemaPropertiesSheet, ClosesWhenItsComposerGoes) {
+    auto composer = std::make_unique<LoadedComposer>(schemaDocument("<xs:element name=\"e\"/>"));
+    SchemaPropertiesSheet sheet(composer->state);
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &sheet; }, 2000));
+    auto* version = sheet.findChild<TextFieldPropertyRow*>(InspectorStyle::rowID("version"));
+    ASSERT_TRUE(version);
+    // Text being typed when the tab closes: the sheet's closing commits nothing.
+    typeInto(version->field(), QStringLiteral("2.0"));
+    composer.reset();
+    InspectorHost::settle();
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), QDialog::Rejected);
+}
+
 // ---- Identity, form and derivation defaults ----
 
 TEST(SchemaPropertiesSheet, TheTargetNamespaceIsCommittedWithReturnAndTheSheetStaysOpen) {
