@@ -523,4 +523,12 @@ TEST(SchemaPropertiesSheet, Picture) {
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     InspectorHost::settle();
     fixture.sheet.grab().save(QStringLiteral(VIMBO_TEST_OUTPUT "/schema-properties-sheet-directives.png"));
+
+    // An include waiting for its location, then a file that is no schema.
+    clickButton(fixture.button(QStringLiteral("Add Include")));
+    fixture.pick(fixture.button(QStringLiteral("Add Import\u2026")), fixture.write("doc/notes.xml", "<notes/>"));
+    ASSERT_TRUE(fixture.message().contains(QStringLiteral("notes.xml")));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    InspectorHost::settle();
+    fixture.sheet.grab().save(QStringLiteral(VIMBO_TEST_OUTPUT "/schema-properties-sheet-pending-include.png"));
 }
