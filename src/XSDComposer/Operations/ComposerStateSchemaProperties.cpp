@@ -143,6 +143,44 @@ void ComposerState::changeTargetNamespace(std::optional<std::string> targetNames
     });
 }
 
+std::string ComposerState::declaredPrefix(const std::optional<std::string>& namespaceName) const {
+    if (!schemaNode_ || !namespaceName || namespaceName->empty()) return {};
+    for (const auto& [name, value] : schemaNode_->element()->attributes()) {
+        auto declared = XMLName::declaredPrefix(name);
+        if (declared && !declared->empty() && value == *namespaceName) return std::string(*declared);
+    }
+    return {};
+}
+
+void ComposerState::changeNamespacePrefix(std::string_view prefix, const std::optional<std::string>& namespaceName) {
+    if (!schemaNode_ || !namespaceName || namespaceName->empty()) return;
+    const std::string wanted = SchemaShape::trimmedBlanks(prefix);
+    const std::string old = declaredPrefix(namespaceName);
+    if (wanted == old) return;
+    // Checked before the old declaration goes, so that a refusal leaves it in place.
+    if (!wanted.empty()) {
+        if (!XMLName::isQualifiedName(wanted) || wanted.find(':') != std::string::npos) {
+            refuse("“" + wanted + "” cannot be a namespace prefix: a prefix is a name without a colon.");
+            return;
+        }
+        if (wanted == "xml" || wanted == "xmlns") {
+            refuse("The prefix “" + wanted + "” is reserved by XML.");
+            return;
+        }
+        if (const std::string* bound = schemaNode_->element()->attribute("xmlns:" + wanted);
+            bound && *bound != *namespaceName) {
+            refuse("The prefix “" + wanted + "” already stands for the namespace “" + *bound +
+                   "”; choose another prefix.");
+            return;
+        }
+    }
+    // While names are written with the old prefix it must stay declared, or they would
+    // no longer name anything; the new one is declared beside it.
+    if (!old.empty() && old != xsdPrefix() && (wanted.empty() || !prefixInUse(schemaNode_->element(), old)))
+        changeSchemaAttribute("xmlns:" + old, std::nullopt);
+    if (!wanted.empty()) changeSchemaAttribute("xmlns:" + wanted, *namespaceName);
+}
+
 std::vector<std::string> ComposerState::availableComplexTypeNames() const {
     std::vector<std::string> names;
     for (const auto& definition : globalDefinitions_)
@@ -267,16 +305,9 @@ std::optional<std::string> ComposerState::addImportFromFile(const std::filesyste
 void ComposerState::removeNamespaceDeclaration(std::string_view namespaceName) {
     if (!schemaNode_) return;
     const XMLElementRef& schema = schemaNode_->element();
-    for (const auto& [name, value] : schema->attributes()) {
-        auto declared = XMLName::declaredPrefix(name);
-        if (!declared || declared->empty() || value != namespaceName) continue;
-        // The declaration goes only when nothing is written with it any more.
-        if (*declared != xsdPrefix() && !prefixInUse(schema, *declared)) {
-            const std::string attribute = name;
-            schema->attributes().erase(attribute);
-        }
-        return;
-    }
+    const std::string prefix = declaredPrefix(std::string(namespaceName));
+    // The declaration goes only when nothing is written with it any more.
+    if (!prefix.empty() && prefix != xsdPrefix() && !prefixInUse(schema, prefix)) schema->attributes().erase("xmlns:" + prefix);
 }
 
 void ComposerState::removeImport(std::size_t index) {
@@ -393,18 +424,10 @@ std::string ComposerState::relativeSchemaLocation(const std::filesystem::path& f
         auto steps = filePath.lexically_relative(Platform::standardizedPath(*baseURL_));
         if (!steps.empty()) relative = steps.generic_string();
     }
-    // A location is a URI reference: what would end its path or start an escape there
-    // is escaped; everything else stays readable.
-    std::string location;
-    for (char c : relative) {
-        switch (c) {
-        case '%': location += "%25"; break;
-        case '#': location += "%23"; break;
-        case '?': location += "%3F"; break;
-        default: location += c;
-        }
-    }
-    return location;
+    // A location is a URI reference: a space, a non-ASCII byte, or what would end the
+    // path or start an escape is percent-encoded. A colon is too, lest "a:b.xsd" read
+    // as a URI of the scheme "a".
+    return Platform::percentEncoded(relative, "-._~!$&'()*+,;=@/");
 }
 
 std::optional<std::filesystem::path> ComposerState::chooseSchemaFile(ComposerImportPrompts& prompts) {

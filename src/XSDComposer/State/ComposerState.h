@@ -514,6 +514,17 @@ public:
     // The same write and commit with no step of its own, for a caller's step.
     void setSchemaAttributeImmediately(std::string_view name, std::optional<std::string> value);
     void changeTargetNamespace(std::optional<std::string> targetNamespace);
+    // The prefix of the first "xmlns:" declaration of the schema element bound to the
+    // namespace; empty for none, for no namespace and while no schema is loaded. The
+    // default declaration never counts.
+    std::string declaredPrefix(const std::optional<std::string>& namespaceName) const;
+    // Declares the namespace under `prefix` (trimmed) instead of its first prefix: the
+    // old declaration goes ("Change Schema Attribute") unless it binds the XML Schema
+    // names or names in the schema are still written with it, then the new one is
+    // added (a second "Change Schema Attribute"). An empty prefix only removes. A
+    // prefix that is no name, is reserved, or already stands for another namespace is
+    // refused before anything changes.
+    void changeNamespacePrefix(std::string_view prefix, const std::optional<std::string>& namespaceName);
     std::vector<std::string> availableComplexTypeNames() const;
 
     // ---- Imports and includes ----

@@ -1,8 +1,10 @@
 #include "OperationsTestSupport.h"
+#include "ImportTestSupport.h"
 
 #include "Platform/FileIO.h"
 #include "Platform/Sandbox.h"
 #include "Platform/TextEncoding.h"
+#include "Platform/URIReference.h"
 
 #include <QTemporaryDir>
 
@@ -74,6 +76,98 @@ TEST(ComposerSchemaAttributes, TheTargetNamespaceTakesItsDeclarationsAlong) {
                                                "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"));
 }
 
+TEST(ComposerSchemaAttributes, ThePrefixOfANamespaceIsItsFirstDeclaration) {
+    LoadedComposer composer("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns=\"urn:d\" "
+                            "xmlns:b=\"urn:t\" xmlns:a=\"urn:t\" targetNamespace=\"urn:t\">\n<xs:element name=\"e\"/>\n"
+                            "</xs:schema>");
+    const ComposerState& state = composer.state;
+    EXPECT_EQ(state.declaredPrefix("urn:t"), "a");
+    EXPECT_EQ(state.declaredPrefix("urn:d"), "") << "the default declaration has no prefix";
+    EXPECT_EQ(state.declaredPrefix("urn:none"), "");
+    EXPECT_EQ(state.declaredPrefix(std::string()), "");
+    EXPECT_EQ(state.declaredPrefix(std::nullopt), "");
+    EXPECT_EQ(state.declaredPrefix("http://www.w3.org/2001/XMLSchema"), "xs");
+}
+
+TEST(ComposerSchemaAttributes, ANamespaceIsDeclaredUnderAnotherPrefix) {
+    // The old declaration goes in a first step, the new one comes in a second.
+    LoadedComposer composer(schemaDocument("<xs:element name=\"e\"/>", "xmlns:o=\"urn:other\""));
+    ComposerState& state = composer.state;
+    EditWatch watch(composer);
+    state.changeNamespacePrefix(" po\t", "urn:t");
+    EXPECT_FALSE(holds(state.sourceText(), "xmlns:tns="));
+    EXPECT_TRUE(holds(state.sourceText(), "xmlns:po=\"urn:t\""));
+    EXPECT_EQ(watch.newSteps(), 2);
+    EXPECT_EQ(composer.undoStack.undoText(), QStringLiteral("Change Schema Attribute"));
+    EXPECT_TRUE(isValidSchema(state.sourceText()));
+    composer.undoStack.undo();
+    composer.undoStack.undo();
+    EXPECT_EQ(state.sourceText(), watch.before);
+    composer.undoStack.redo();
+    composer.undoStack.redo();
+
+    // Emptied: the declaration goes and none comes.
+    EditWatch cleared(composer);
+    state.changeNamespacePrefix("", "urn:t");
+    EXPECT_FALSE(holds(state.sourceText(), "xmlns:po="));
+    EXPECT_EQ(state.declaredPrefix("urn:t"), "");
+    EXPECT_TRUE(cleared.oneValidStep("Change Schema Attribute"));
+
+    // Without a namespace there is nothing to declare.
+    EditWatch none(composer);
+    state.changeNamespacePrefix("p", std::nullopt);
+    state.changeNamespacePrefix("p", std::string());
+    EXPECT_FALSE(none.changed());
+}
+
+TEST(ComposerSchemaAttributes, APrefixStillWrittenInTheSchemaStaysDeclared) {
+    LoadedComposer composer(schemaDocument("<xs:element name=\"e\" type=\"tns:T\"/><xs:complexType name=\"T\"/>"));
+    ComposerState& state = composer.state;
+    EditWatch watch(composer);
+    state.changeNamespacePrefix("po", "urn:t");
+    EXPECT_TRUE(holds(state.sourceText(), "xmlns:tns=\"urn:t\"")) << "tns:T still needs it";
+    EXPECT_TRUE(holds(state.sourceText(), "xmlns:po=\"urn:t\""));
+    EXPECT_TRUE(holds(state.sourceText(), "type=\"tns:T\"")) << "names are not rewritten";
+    EXPECT_TRUE(watch.oneValidStep("Change Schema Attribute"));
+
+    // Emptying the field cannot take away a declaration in use; the user is told.
+    LoadedComposer used(schemaDocument("<xs:element name=\"e\" type=\"tns:T\"/><xs:complexType name=\"T\"/>"));
+    EditWatch cleared(used);
+    used.state.changeNamespacePrefix("", "urn:t");
+    EXPECT_TRUE(cleared.refused());
+    EXPECT_NE(cleared.reason().find("in use"), std::string::npos) << cleared.reason();
+}
+
+TEST(ComposerSchemaAttributes, APrefixThatCannotTakeTheNamespaceIsRefusedBeforeAnythingChanges) {
+    struct Case {
+        const char* prefix;
+        const char* reasonPart;
+    };
+    for (const Case& refused : {Case{"xs", "already stands for the namespace “http://www.w3.org/2001/XMLSchema”"},
+                                Case{"o", "already stands for the namespace “urn:other”"},
+                                Case{"a b", "cannot be a namespace prefix"}, Case{"p:q", "cannot be a namespace prefix"},
+                                Case{"1p", "cannot be a namespace prefix"}, Case{"xmlns", "reserved"},
+                                Case{"xml", "reserved"}}) {
+        SCOPED_TRACE(refused.prefix);
+        LoadedComposer composer(schemaDocument("<xs:element name=\"e\"/>", "xmlns:o=\"urn:other\""));
+        EditWatch watch(composer);
+        composer.state.changeNamespacePrefix(refused.prefix, "urn:t");
+        EXPECT_TRUE(watch.refused());
+        EXPECT_NE(watch.reason().find(refused.reasonPart), std::string::npos) << watch.reason();
+    }
+}
+
+TEST(ComposerSchemaAttributes, TheDeclarationOfTheXMLSchemaNamesStaysWhenItsNamespaceGetsAnotherPrefix) {
+    LoadedComposer composer("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                            "targetNamespace=\"http://www.w3.org/2001/XMLSchema\">\n<xs:element name=\"e\"/>\n"
+                            "</xs:schema>");
+    EditWatch watch(composer);
+    composer.state.changeNamespacePrefix("s", "http://www.w3.org/2001/XMLSchema");
+    EXPECT_TRUE(holds(composer.state.sourceText(), "xmlns:s=\"http://www.w3.org/2001/XMLSchema\""));
+    EXPECT_TRUE(holds(composer.state.sourceText(), "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\""));
+    EXPECT_TRUE(watch.oneValidStep("Change Schema Attribute"));
+}
+
 TEST(ComposerSchemaAttributes, BaseTypesOfferedForANewDefinition) {
     LoadedComposer composer(schemaDocument("<xs:complexType name=\"A\"/><xs:complexType name=\"B\"/>"));
     auto imported = SchemaNodeViewModel::make(Platform::UUID::random(), SchemaNodeKind::complexType, "I");
@@ -88,39 +182,25 @@ TEST(ComposerSchemaAttributes, BaseTypesOfferedForANewDefinition) {
 
 namespace {
 
-struct ImportFixture {
-    QTemporaryDir folder;
-    std::filesystem::path base;
+struct ImportFixture : SchemaFileFolder {
     LoadedComposer composer;
     std::vector<std::string> hostCalls;
 
-    explicit ImportFixture(const std::string& text) : base(folder.path().toStdString()), composer(text) {
+    explicit ImportFixture(const std::string& text) : composer(text) {
         composer.state.setBaseURL(base / "doc");
         // As the file panel grants what the user picks there.
         Platform::Sandbox::shared().grantFolder(base);
         composer.state.setOnImportsChanged([this](const std::string& changed) { hostCalls.push_back(changed); });
     }
-
-    std::filesystem::path write(const std::filesystem::path& relative, std::string_view bytes) {
-        auto path = base / relative;
-        std::filesystem::create_directories(path.parent_path());
-        Platform::writeFileAtomically(path, bytes);
-        return path;
-    }
 };
-
-std::string schemaFor(std::string_view targetNamespace) {
-    return "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"" + std::string(targetNamespace) +
-           "\"><xs:complexType name=\"Imported\"/></xs:schema>";
-}
 
 } // namespace
 
 TEST(ComposerImports, AFileIsImportedUnderAPrefixMadeFromItsNamespace) {
     ImportFixture fixture(schemaDocument("<xs:annotation/><xs:import namespace=\"urn:first\"/><xs:element name=\"e\"/>"));
     ComposerState& state = fixture.composer.state;
-    const auto inside = fixture.write("doc/xsd/po.xsd", schemaFor("http://example.com/PurchaseOrder"));
-    const auto outside = fixture.write("shared/common.xsd", schemaFor("http://example.com/PurchaseOrder/v2"));
+    const auto inside = fixture.write("doc/xsd/po.xsd", importableSchema("http://example.com/PurchaseOrder"));
+    const auto outside = fixture.write("shared/common.xsd", importableSchema("http://example.com/PurchaseOrder/v2"));
 
     EditWatch watch(fixture.composer);
     EXPECT_EQ(state.addImportFromFile(inside), "purc");
@@ -138,7 +218,28 @@ TEST(ComposerImports, AFileIsImportedUnderAPrefixMadeFromItsNamespace) {
     EXPECT_EQ(state.generatedNamespacePrefix("urn:x"), "ns") << "no path component";
     EXPECT_EQ(state.generatedNamespacePrefix("http://example.com/xmlStuff"), "ns") << "xml is reserved";
     EXPECT_EQ(state.generatedNamespacePrefix("http://www.w3.org/XML/1998/namespace"), "xml");
-    EXPECT_EQ(fixture.composer.state.relativeSchemaLocation(fixture.base / "doc" / "a b#1.xsd"), "a b%231.xsd");
+}
+
+TEST(ComposerImports, AFileIsReferencedByAURIRelativeToTheDocumentsFolder) {
+    ImportFixture fixture(schemaDocument(""));
+    const ComposerState& state = fixture.composer.state;
+    const std::filesystem::path doc = fixture.base / "doc";
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases{
+        {doc / "same.xsd", "same.xsd"},
+        {doc / "xsd" / "below.xsd", "xsd/below.xsd"},
+        {doc / "xsd" / ".." / "dotted.xsd", "dotted.xsd"},
+        {fixture.base / "shared" / "common.xsd", "../shared/common.xsd"},
+        {fixture.base / "up.xsd", "../up.xsd"},
+        {doc / "a b#1?.xsd", "a%20b%231%3F.xsd"},
+        {doc / "50%.xsd", "50%25.xsd"},
+        {doc / "a:b.xsd", "a%3Ab.xsd"},
+        {doc / "\u0E44\u0E17\u0E22.xsd", "%E0%B9%84%E0%B8%97%E0%B8%A2.xsd"},
+    };
+    for (const auto& [file, location] : cases) {
+        SCOPED_TRACE(file.string());
+        EXPECT_EQ(state.relativeSchemaLocation(file), location);
+        EXPECT_TRUE(Platform::URIReference::parse(location)) << "not a URI reference";
+    }
 }
 
 TEST(ComposerImports, AFileThatCannotBeReadChangesNothing) {
@@ -215,7 +316,7 @@ TEST(ComposerImports, ReplacingTheFileOfAnImport) {
     EXPECT_FALSE(holds(state.sourceText(), "xmlns:a="));
     EXPECT_TRUE(watch.oneValidStep("Change Imports"));
 
-    const auto orders = fixture.write("doc/orders.xsd", schemaFor("http://example.com/orders"));
+    const auto orders = fixture.write("doc/orders.xsd", importableSchema("http://example.com/orders"));
     EXPECT_EQ(state.replaceImportFile(0, orders), "orde");
     EXPECT_TRUE(holds(state.sourceText(), "<xs:import namespace=\"http://example.com/orders\" "
                                           "schemaLocation=\"orders.xsd\"/>"));
@@ -243,29 +344,11 @@ TEST(ComposerImports, IncludesAndTheDirectivePlace) {
     EXPECT_TRUE(isValidSchema(state.sourceText()));
 }
 
-namespace {
-
-class AnsweredPrompts final : public ComposerImportPrompts {
-public:
-    bool save = false;
-    std::optional<std::filesystem::path> file;
-    int alerts = 0, panels = 0;
-    bool confirmSaveFirst() override {
-        ++alerts;
-        return save;
-    }
-    std::optional<std::filesystem::path> chooseSchemaFile() override {
-        ++panels;
-        return file;
-    }
-};
-
-} // namespace
 
 TEST(ComposerImports, AnUnsavedDocumentIsSavedBeforeAFileIsChosen) {
     LoadedComposer composer(schemaDocument(""));
     ComposerState& state = composer.state;
-    AnsweredPrompts prompts;
+    AnsweredImportPrompts prompts;
     prompts.file = "/tmp/chosen.xsd";
     EXPECT_EQ(state.chooseSchemaFile(prompts), std::nullopt);
     EXPECT_EQ(prompts.alerts, 1);
