@@ -46,7 +46,6 @@ NewDefinitionSheet::NewDefinitionSheet(SchemaNodeKind kind, std::unordered_set<s
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    stack->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("composer.newdefinition.title"));
@@ -375,6 +374,11 @@ void NewDefinitionSheet::sync() {
     message_->setVisible(!check.message.empty());
     create_->setEnabled(check.isValid);
     syncing_ = false;
+
+    // As wide as designed, as high as the rows now shown.
+    QLayout* stack = layout();
+    stack->activate();
+    setFixedHeight(stack->hasHeightForWidth() ? stack->totalHeightForWidth(width) : stack->totalSizeHint().height());
 }
 
 } // namespace XSDComposer

@@ -477,12 +477,15 @@ TEST(GlobalItemsSidebar, DocBookListsItsDefinitionsAndImports) {
     EXPECT_TRUE(row.data(SidebarListModel::IsActiveRole).toBool());
     EXPECT_TRUE(sidebar->list()->viewport()->rect().contains(sidebar->list()->visualRect(row)));
     view.grab().save(QStringLiteral(VIMBO_TEST_OUTPUT "/composer-sidebar-docbook.png"));
+    const QImage bar = sidebar->toolbar()->grab().toImage();
+    bar.scaled(bar.size() * 3).save(QStringLiteral(VIMBO_TEST_OUTPUT "/composer-sidebar-toolbar.png"));
 
-    // Elements closed, an import opened, a filter typed.
-    sidebar->setCategoryExpanded(SidebarCategory::elements, false);
-    sidebar->setImportExpanded(composer.state.importedDefinitionGroups().front().id, true);
-    sidebar->setSearchText(QStringLiteral("lang"));
+    // Complex types closed, the imports opened, a filter typed.
+    sidebar->setCategoryExpanded(SidebarCategory::complexTypes, false);
+    for (const auto& group : composer.state.importedDefinitionGroups()) sidebar->setImportExpanded(group.id, true);
+    sidebar->setSearchText(QStringLiteral("title"));
     settle();
+    EXPECT_TRUE(sidebar->indexOf(Accessibility::sidebarItemID(QStringLiteral("titleabbrev"))).isValid());
     sidebar->grab().save(QStringLiteral(VIMBO_TEST_OUTPUT "/composer-sidebar-docbook-filtered.png"));
 }
 
