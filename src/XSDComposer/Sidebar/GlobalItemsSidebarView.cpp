@@ -360,6 +360,7 @@ void GlobalItemsSidebarView::setImportExpanded(const std::string& groupID, bool 
 
 NewDefinitionSheet* GlobalItemsSidebarView::newDefinitionSheet() const { return newDefinitionSheet_.data(); }
 QDialog* GlobalItemsSidebarView::schemaPropertiesSheet() const { return schemaPropertiesSheet_.data(); }
+bool GlobalItemsSidebarView::isShowingSchemaProperties() const { return !schemaPropertiesSheet_.isNull(); }
 
 QModelIndex GlobalItemsSidebarView::indexOf(const QString& identifier) const {
     for (int section = 0; section < model_->rowCount(); ++section) {

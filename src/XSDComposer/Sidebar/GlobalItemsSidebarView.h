@@ -62,7 +62,7 @@ public:
     std::optional<SchemaNodeKind> creationKind() const { return creationKind_; }
     NewDefinitionSheet* newDefinitionSheet() const;
     QDialog* schemaPropertiesSheet() const;
-    bool isShowingSchemaProperties() const { return schemaPropertiesSheet_ != nullptr; }
+    bool isShowingSchemaProperties() const;
 
     // ---- What a person does ----
 

@@ -523,4 +523,14 @@ TEST(GlobalItemsSidebar, ThirtyThousandDefinitionsFilterKeyByKey) {
     search->clear();
     settle();
     EXPECT_EQ(sidebar.model()->rowCount(sidebar.model()->index(1, 0)), 10000);
+
+    // Where the user scrolled to stays when the list is drawn again.
+    QScrollBar* scroll = sidebar.list()->verticalScrollBar();
+    scroll->setValue(scroll->maximum() / 2);
+    const int scrolled = scroll->value();
+    ASSERT_GT(scrolled, 0);
+    nodes[2]->setName("renamedAgain");
+    settle();
+    EXPECT_TRUE(sidebar.indexOf(Accessibility::sidebarItemID(QStringLiteral("renamedAgain"))).isValid());
+    EXPECT_EQ(scroll->value(), scrolled);
 }
