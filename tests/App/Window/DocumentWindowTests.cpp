@@ -20,6 +20,7 @@
 #include "XMLEditor/EditorViewController.h"
 #include "XMLEditor/XMLTextView.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QTreeView>
@@ -416,7 +417,10 @@ TEST(DocumentWindowTests, TheComposersSidebarListsAndDeletesTheSchemasDefinition
     EXPECT_TRUE(AppHarness::waitFor([&] { return !app.editorText().contains(u"name=\"b\""); }));
     EXPECT_FALSE(sidebar->indexOf(XSDComposer::ComposerAccessibility::sidebarItemID(QStringLiteral("b"))).isValid());
 
+    // The window has the keyboard again once the confirmation is gone.
+    app.window().activateWindow();
     sidebar->list()->setFocus();
+    ASSERT_TRUE(AppHarness::waitFor([&] { return QApplication::focusWidget() == sidebar->list(); }));
     app.press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(AppHarness::waitFor([&] { return app.editorText() == QString::fromStdString(start); }));
     EXPECT_TRUE(sidebar->indexOf(XSDComposer::ComposerAccessibility::sidebarItemID(QStringLiteral("b"))).isValid());
