@@ -2,6 +2,7 @@
 
 #include "XSDComposer/Canvas/CanvasColors.h"
 #include "XSDComposer/Canvas/ComposerView.h"
+#include "XSDComposer/Inspectors/PropertyViews.h"
 #include "XSDComposer/Sidebar/NewDefinitionSheet.h"
 #include "XSDComposer/Sidebar/SidebarListModel.h"
 #include "XSDComposer/Sidebar/SidebarStyle.h"
@@ -10,6 +11,7 @@
 #include "SharedUI/NodeSymbols.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -86,10 +88,10 @@ private:
             triangle.lineTo(centre + QPointF(-2, 4));
         }
         triangle.closeSubpath();
-        painter.fillPath(triangle, SidebarStyle::secondary(palette));
+        painter.fillPath(triangle, InspectorStyle::secondaryLabel(view_));
         area.setLeft(area.left() + 14);
 
-        const QFont captionFont = SidebarStyle::caption(option.font);
+        const QFont captionFont = InspectorStyle::caption();
         if (imported) {
             const QPixmap& icon = symbol("arrow.down.doc", orange(dark), painter.device()->devicePixelRatioF());
             painter.drawPixmap(QPoint(area.left(), area.center().y() - iconSide / 2 + 1), icon);
@@ -105,15 +107,15 @@ private:
                              capsuleHeight);
         painter.setPen(Qt::NoPen);
         painter.setBrush(imported ? SidebarStyle::faded(orange(dark), 0.15)
-                                  : SidebarStyle::faded(SidebarStyle::secondary(palette), 0.2));
+                                  : SidebarStyle::faded(InspectorStyle::secondaryLabel(view_), 0.2));
         painter.drawRoundedRect(capsule, capsuleHeight / 2.0, capsuleHeight / 2.0);
         painter.setFont(captionFont);
-        painter.setPen(SidebarStyle::secondary(palette));
+        painter.setPen(InspectorStyle::secondaryLabel(view_));
         painter.drawText(capsule, Qt::AlignCenter, count);
 
-        const QFont titleFont = SidebarStyle::headline(option.font);
+        const QFont titleFont = InspectorStyle::headline();
         painter.setFont(titleFont);
-        painter.setPen(SidebarStyle::primary(palette));
+        painter.setPen(palette.color(QPalette::WindowText));
         const QRect titleArea(area.left(), area.top(), int(capsule.left()) - area.left() - 6, area.height());
         painter.drawText(titleArea, Qt::AlignVCenter | Qt::AlignLeft,
                          QFontMetrics(titleFont).elidedText(index.data().toString(), Qt::ElideRight, titleArea.width()));
@@ -143,12 +145,12 @@ private:
         int nameRight = area.right();
         const QVariant typeName = index.data(SidebarListModel::TypeNameRole);
         if (typeName.isValid()) {
-            const QFont captionFont = SidebarStyle::caption(option.font);
+            const QFont captionFont = InspectorStyle::caption();
             const QFontMetrics metrics(captionFont);
             // The type name yields to the name when the pane is narrow.
             const int width = std::min(metrics.horizontalAdvance(typeName.toString()), area.width() / 2);
             painter.setFont(captionFont);
-            painter.setPen(SidebarStyle::secondary(palette));
+            painter.setPen(InspectorStyle::secondaryLabel(view_));
             const QRect typeArea(area.right() - width, area.top(), width, area.height());
             painter.drawText(typeArea, Qt::AlignVCenter | Qt::AlignRight,
                              metrics.elidedText(typeName.toString(), Qt::ElideRight, width));
@@ -158,7 +160,7 @@ private:
         QFont nameFont = option.font;
         nameFont.setWeight(active ? QFont::DemiBold : QFont::Normal);
         painter.setFont(nameFont);
-        painter.setPen(SidebarStyle::primary(palette));
+        painter.setPen(palette.color(QPalette::WindowText));
         const QRect nameArea(area.left(), area.top(), nameRight - area.left(), area.height());
         painter.drawText(nameArea, Qt::AlignVCenter | Qt::AlignLeft,
                          QFontMetrics(nameFont).elidedText(index.data().toString(), Qt::ElideRight, nameArea.width()));
@@ -192,9 +194,6 @@ GlobalItemsSidebarView::GlobalItemsSidebarView(ComposerState& state, QWidget* pa
     : QWidget(parent), state_(state) {
     setObjectName(QString::fromUtf8(ComposerAccessibility::sidebar));
     setAutoFillBackground(true);
-    QPalette shade = palette();
-    shade.setColor(QPalette::Window, SidebarStyle::underPageBackground(palette()));
-    setPalette(shade);
     for (SidebarCategory category : SidebarCategory::allCases()) expandedCategories_.insert(category.kind());
 
     auto* column = new QVBoxLayout(this);
@@ -205,11 +204,8 @@ GlobalItemsSidebarView::GlobalItemsSidebarView(ComposerState& state, QWidget* pa
     auto* filterRow = new QWidget(this);
     auto* filterLine = new QHBoxLayout(filterRow);
     filterLine->setContentsMargins(8, 8, 8, 8);
-    auto* glass = new QLabel(filterRow);
-    glass->setPixmap(SharedUI::NodeSymbols::tintedPixmap(SharedUI::NodeSymbols::icon(SharedUI::NodeSymbols::search),
-                                                         iconSide, devicePixelRatioF(),
-                                                         SidebarStyle::secondary(palette())));
-    filterLine->addWidget(glass);
+    glass_ = new QLabel(filterRow);
+    filterLine->addWidget(glass_);
     search_ = new QLineEdit(filterRow);
     search_->setObjectName(QString::fromUtf8(ComposerAccessibility::sidebarSearch));
     search_->setPlaceholderText(QStringLiteral("Filter"));
@@ -221,9 +217,6 @@ GlobalItemsSidebarView::GlobalItemsSidebarView(ComposerState& state, QWidget* pa
     clearSearch_ = new QToolButton(filterRow);
     clearSearch_->setObjectName(QStringLiteral("composer.sidebar.search.clear"));
     clearSearch_->setAutoRaise(true);
-    clearSearch_->setIcon(QIcon(SharedUI::NodeSymbols::tintedPixmap(SharedUI::NodeSymbols::icon("xmark.circle.fill"),
-                                                                    iconSide, devicePixelRatioF(),
-                                                                    SidebarStyle::secondary(palette()))));
     clearSearch_->setToolTip(QStringLiteral("Clear Filter"));
     clearSearch_->hide();
     filterLine->addWidget(clearSearch_);
@@ -258,9 +251,6 @@ GlobalItemsSidebarView::GlobalItemsSidebarView(ComposerState& state, QWidget* pa
     toolbar_->setObjectName(QStringLiteral("composer.sidebar.toolbar"));
     toolbar_->setFixedHeight(26);
     toolbar_->setAutoFillBackground(true);
-    QPalette bar = toolbar_->palette();
-    bar.setColor(QPalette::Window, SidebarStyle::barBackground(QWidget::palette()));
-    toolbar_->setPalette(bar);
     auto* tools = new QHBoxLayout(toolbar_);
     tools->setContentsMargins(4, 0, 4, 0);
     tools->setSpacing(0);
@@ -325,7 +315,33 @@ GlobalItemsSidebarView::GlobalItemsSidebarView(ComposerState& state, QWidget* pa
     connect(&state_, &ComposerState::schemaNodeChanged, this, &GlobalItemsSidebarView::refreshToolbar);
 
     if (const auto& root = state_.activeRootNode()) followedRootID_ = root->id();
+    applyShades();
     listsChanged();
+}
+
+// The pane's shades and tinted symbols follow the appearance, which the palette
+// tells.
+void GlobalItemsSidebarView::applyShades() {
+    if (applyingShades_) return; // its own palette change comes back here
+    applyingShades_ = true;
+    const QPalette base = QApplication::palette();
+    QPalette shade = base;
+    shade.setColor(QPalette::Window, SidebarStyle::underPageBackground(base));
+    setPalette(shade);
+    QPalette bar = base;
+    bar.setColor(QPalette::Window, SidebarStyle::barBackground(base));
+    toolbar_->setPalette(bar);
+    const QColor secondary = InspectorStyle::secondaryLabel(*this);
+    glass_->setPixmap(SharedUI::NodeSymbols::tintedPixmap(SharedUI::NodeSymbols::icon(SharedUI::NodeSymbols::search),
+                                                          iconSide, devicePixelRatioF(), secondary));
+    clearSearch_->setIcon(QIcon(SharedUI::NodeSymbols::tintedPixmap(
+        SharedUI::NodeSymbols::icon("xmark.circle.fill"), iconSide, devicePixelRatioF(), secondary)));
+    applyingShades_ = false;
+}
+
+void GlobalItemsSidebarView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) applyShades();
+    QWidget::changeEvent(event);
 }
 
 GlobalItemsSidebarView::~GlobalItemsSidebarView() = default;

@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 class QDialog;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QModelIndex;
@@ -86,7 +87,11 @@ public:
     // caller owns it.
     QMenu* contextMenuFor(const QModelIndex& index);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void applyShades();
     void rebuild();
     void scheduleRebuild();
     void watchListedNodes();
@@ -99,6 +104,7 @@ private:
 
     ComposerState& state_;
     SidebarListModel* model_ = nullptr;
+    QLabel* glass_ = nullptr;
     QLineEdit* search_ = nullptr;
     QToolButton* clearSearch_ = nullptr;
     QTreeView* list_ = nullptr;
@@ -119,6 +125,7 @@ private:
     QObject* nodeWatch_ = nullptr;
     bool rebuildScheduled_ = false;
     bool applyingExpansion_ = false;
+    bool applyingShades_ = false;
 };
 
 } // namespace XSDComposer

@@ -1,7 +1,7 @@
 #include "XSDComposer/Sidebar/NewDefinitionSheet.h"
 
 #include "XSDComposer/Sidebar/NewDefinitionChoices.h"
-#include "XSDComposer/Sidebar/SidebarStyle.h"
+#include "XSDComposer/Inspectors/PropertyViews.h"
 
 #include "SharedUI/NodeSymbols.h"
 
@@ -49,7 +49,7 @@ NewDefinitionSheet::NewDefinitionSheet(SchemaNodeKind kind, std::unordered_set<s
 
     auto* heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("composer.newdefinition.title"));
-    heading->setFont(SidebarStyle::headline(font()));
+    heading->setFont(InspectorStyle::headline());
     heading->setAlignment(Qt::AlignHCenter);
     heading->setContentsMargins(0, 16, 0, 12);
     stack->addWidget(heading);
@@ -79,9 +79,9 @@ NewDefinitionSheet::NewDefinitionSheet(SchemaNodeKind kind, std::unordered_set<s
 
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("composer.newdefinition.message"));
-    message_->setFont(SidebarStyle::caption(font()));
+    message_->setFont(InspectorStyle::caption());
     message_->setWordWrap(true);
-    message_->setStyleSheet(QStringLiteral("color: red;"));
+    InspectorStyle::setTextColor(*message_, InspectorStyle::warning(*this));
     message_->setContentsMargins(20, 0, 20, 4);
     stack->addWidget(message_);
 
@@ -140,9 +140,9 @@ QWidget* NewDefinitionSheet::radioGroup(const QString& objectName, const std::ve
 QLabel* NewDefinitionSheet::captionLabel(const QString& objectName) {
     auto* label = new QLabel(this);
     label->setObjectName(objectName);
-    label->setFont(SidebarStyle::caption(font()));
+    label->setFont(InspectorStyle::caption());
     label->setWordWrap(true);
-    SidebarStyle::setSecondaryText(*label);
+    InspectorStyle::setTextColor(*label, InspectorStyle::secondaryLabel(*this));
     return label;
 }
 

@@ -386,6 +386,7 @@ TEST(GlobalItemsSidebar, TheSheetChecksWhatIsTypedAndOffersTheKindsChoices) {
     EXPECT_EQ(message->text(), QStringLiteral("A definition named \"order\" already exists."));
     EXPECT_TRUE(message->isVisible());
     EXPECT_FALSE(create->isEnabled());
+    shown.save(*sheet, QStringLiteral("composer-new-definition-taken.png"));
     QTest::keyClick(name, Qt::Key_Return); // a disabled default button creates nothing
     settle();
     EXPECT_TRUE(shown.sidebar.newDefinitionSheet());
@@ -444,6 +445,31 @@ TEST(GlobalItemsSidebar, TheSheetChecksWhatIsTypedAndOffersTheKindsChoices) {
     click(sheet->findChild<QPushButton*>(QStringLiteral("composer.newdefinition.create")));
     EXPECT_TRUE(holds(shown.state().sourceText(), "<xs:union memberTypes=\"xs:int xs:date\"/>"));
     EXPECT_TRUE(isValidSchema(shown.state().sourceText()));
+}
+
+TEST(GlobalItemsSidebar, ItsShadesFollowTheAppearance) {
+    ShownSidebar shown(sidebarSchema, true);
+    const QPalette light = QApplication::palette();
+    struct Restore {
+        QPalette palette;
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore{light};
+    auto shade = [&] { return shown.sidebar.palette().color(QPalette::Window).lightnessF(); };
+    EXPECT_LT(shade(), light.color(QPalette::Window).lightnessF());
+
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(38, 38, 40));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    dark.setColor(QPalette::Button, QColor(50, 50, 52));
+    dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    QApplication::setPalette(dark);
+    settle();
+    EXPECT_GT(shade(), dark.color(QPalette::Window).lightnessF());
+    EXPECT_LT(shade(), 0.5);
+    shown.clickRow(shown.row(QStringLiteral("AddressType")));
+    shown.save(shown.sidebar, QStringLiteral("composer-sidebar-dark.png"));
 }
 
 // The sidebar of the composer for DocBook 5: its own definitions with the imported
