@@ -4,7 +4,6 @@
 #include "XSDComposer/Sidebar/SidebarContent.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -12,7 +11,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_set>
 
 class QDialog;
 class QLabel;
