@@ -13,6 +13,8 @@
 #include "XMLEditor/EditorStatusBar.h"
 #include "XSDComposer/Canvas/ComposerView.h"
 #include "XSDComposer/Inspectors/PropertiesPanel.h"
+#include "XSDComposer/Inspectors/SchemaPropertiesView.h"
+#include "XSDComposer/Sidebar/GlobalItemsSidebarView.h"
 #include "XSDComposer/State/ComposerState.h"
 
 #include <QFrame>
@@ -111,15 +113,21 @@ void DocumentWindowView::buildSourceStack() {
     modePane_->addWidget(sourceStack_);
 }
 
+QWidget* DocumentWindowView::composerView(XSDComposer::ComposerState& state) {
+    auto* sidebar = new XSDComposer::GlobalItemsSidebarView(state);
+    sidebar->setSchemaPropertiesSheetFactory(
+        [](XSDComposer::ComposerState& composer, QWidget* parent) -> QDialog* {
+            return new XSDComposer::SchemaPropertiesSheet(composer, parent);
+        });
+    return new XSDComposer::ComposerView(state, sidebar, new XSDComposer::PropertiesPanel(state), modePane_);
+}
+
 // The composer view belongs to one composer state: built when the tab gets one,
 // replaced by the empty pane when it goes, so that it never outlives its state.
 void DocumentWindowView::syncComposerPane() {
     XSDComposer::ComposerState* state = tab_->composerState();
     if (composerPaneState_.data() == state && composerPaneIsView_ == (state != nullptr)) return;
-    QWidget* replacement =
-        state ? static_cast<QWidget*>(new XSDComposer::ComposerView(
-                    *state, nullptr, new XSDComposer::PropertiesPanel(*state), modePane_))
-              : placeholder("composerView", modePane_);
+    QWidget* replacement = state ? composerView(*state) : placeholder("composerView", modePane_);
     modePane_->insertWidget(modePane_->indexOf(composerPane_), replacement);
     modePane_->removeWidget(composerPane_);
     delete composerPane_;

@@ -60,6 +60,8 @@ private:
     // Applies the model's sizes, visibilities and mode.
     void refreshLayout();
     void syncComposerPane();
+    // The composer with its definitions sidebar, for the state.
+    QWidget* composerView(XSDComposer::ComposerState& state);
 
     AppState& appState_;
     std::shared_ptr<DocumentTab> tab_;

@@ -11,10 +11,11 @@
 #include "XMLEditor/EditorViewController.h"
 #include "XMLEditor/XMLTextView.h"
 
+#include "Support/Clicks.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -138,8 +139,7 @@ void AppHarness::settle() {
 void AppHarness::click(QAbstractButton* button) {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
-    QPoint where = qobject_cast<QRadioButton*>(button) ? QPoint(8, button->height() / 2) : button->rect().center();
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, where);
+    vimbo_test::clickLikeAHand(*button);
     settle();
 }
 

@@ -2,6 +2,7 @@
 // the editor, titles, the layout of navigator, mode pane and console with their
 // dividers, the one editor a tab keeps, and the sheets.
 #include "App/Support/AppHarness.h"
+#include "Support/ModalDialogs.h"
 
 #include "App/Window/DocumentSheets.h"
 #include "App/Window/DocumentTab.h"
@@ -15,14 +16,20 @@
 #include "XSDComposer/Inspectors/DeclarationGeneralSection.h"
 #include "XSDComposer/Inspectors/ElementPropertiesView.h"
 #include "XSDComposer/Inspectors/PropertiesPanel.h"
+#include "XSDComposer/Canvas/ComposerView.h"
+#include "XSDComposer/Sidebar/GlobalItemsSidebarView.h"
 #include "XSDComposer/State/ComposerState.h"
 
 #include "XMLEditor/EditorViewController.h"
 #include "XMLEditor/XMLTextView.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
+#include <QTreeView>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -411,4 +418,77 @@ TEST(DocumentWindowTests, TheComposerKeySwitchesAndOneUndoGoesBackOverBothViewsE
     app.press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(AppHarness::waitFor([&] { return app.editorText().contains(u"name=\"item\""); }));
     EXPECT_TRUE(app.editorText().contains(u"name=\"abc\""));
+}
+
+// The composer of a schema lists the schema's definitions in its sidebar; a click on
+// one makes it the diagram's root, and the remove button deletes it as one step that
+// one Ctrl+Z takes back.
+TEST(DocumentWindowTests, TheComposersSidebarListsAndDeletesTheSchemasDefinitions) {
+    AppHarness app;
+    const std::string start = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+                              "  <xs:element name=\"a\" type=\"xs:string\"/>\n"
+                              "  <xs:element name=\"b\" type=\"xs:string\"/>\n"
+                              "  <xs:complexType name=\"T\"/>\n"
+                              "</xs:schema>\n";
+    app.launch({app.write("a.xsd", start)});
+    auto tab = app.state().activeTab();
+    app.focusEditor();
+    app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->composerState() && !tab->composerState()->editBlockedReason(); }));
+    auto* sidebar = app.find<XSDComposer::GlobalItemsSidebarView>(
+        QString::fromUtf8(XSDComposer::ComposerAccessibility::sidebar));
+    ASSERT_TRUE(sidebar);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return sidebar->isVisible(); }));
+
+    const QModelIndex b = sidebar->indexOf(XSDComposer::ComposerAccessibility::sidebarItemID(QStringLiteral("b")));
+    ASSERT_TRUE(b.isValid());
+    QTest::mouseClick(sidebar->list()->viewport(), Qt::LeftButton, {}, sidebar->list()->visualRect(b).center());
+    AppHarness::settle();
+    ASSERT_TRUE(tab->composerState()->activeRootNode());
+    EXPECT_EQ(tab->composerState()->activeRootNode()->name(), "b");
+    AppHarness::picture(app.window(), "composer-window-sidebar.png");
+
+    vimbo_test::whenModal([](QWidget* modal) { AppHarness::click(vimbo_test::buttonTitled(modal, QStringLiteral("Delete"))); });
+    AppHarness::click(app.find<QToolButton>(QString::fromUtf8(XSDComposer::ComposerAccessibility::sidebarRemove)));
+    EXPECT_TRUE(AppHarness::waitFor([&] { return !app.editorText().contains(u"name=\"b\""); }));
+    EXPECT_FALSE(sidebar->indexOf(XSDComposer::ComposerAccessibility::sidebarItemID(QStringLiteral("b"))).isValid());
+
+    // The window has the keyboard again once the confirmation is gone.
+    app.window().activateWindow();
+    sidebar->list()->setFocus();
+    ASSERT_TRUE(AppHarness::waitFor([&] { return QApplication::focusWidget() == sidebar->list(); }));
+    app.press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(AppHarness::waitFor([&] { return app.editorText() == QString::fromStdString(start); }));
+    EXPECT_TRUE(sidebar->indexOf(XSDComposer::ComposerAccessibility::sidebarItemID(QStringLiteral("b"))).isValid());
+}
+
+TEST(DocumentWindowTests, TheSidebarsSchemaButtonOpensTheSchemaPropertiesWhoseEditsReachTheText) {
+    AppHarness app;
+    app.launch({app.write("a.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+                                   "  <xs:element name=\"a\" type=\"xs:string\"/>\n"
+                                   "</xs:schema>\n")});
+    auto tab = app.state().activeTab();
+    app.focusEditor();
+    app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->composerState() && !tab->composerState()->editBlockedReason(); }));
+    auto* schemaButton = app.find<QToolButton>(QString::fromUtf8(XSDComposer::ComposerAccessibility::sidebarSchema));
+    ASSERT_TRUE(schemaButton);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return schemaButton->isVisible() && schemaButton->isEnabled(); }));
+    AppHarness::click(schemaButton);
+    QDialog* sheet = nullptr;
+    ASSERT_TRUE(AppHarness::waitFor([&] {
+        sheet = app.find<QDialog>(QString::fromUtf8(XSDComposer::ComposerAccessibility::propertiesSchema));
+        return sheet && sheet->isVisible();
+    }));
+    auto* version = sheet->findChild<QLineEdit*>();
+    for (auto* field : sheet->findChildren<QLineEdit*>())
+        if (field->placeholderText() == QStringLiteral("1.0")) version = field;
+    ASSERT_TRUE(version);
+    version->setFocus();
+    QTest::keyClicks(version, QStringLiteral("2.5"));
+    QTest::keyClick(version, Qt::Key_Return);
+    EXPECT_TRUE(AppHarness::waitFor([&] { return app.editorText().contains(u"version=\"2.5\""); }));
+    AppHarness::picture(*sheet, "composer-window-schema-properties.png");
+    AppHarness::click(vimbo_test::buttonTitled(sheet, QStringLiteral("Done")));
+    EXPECT_TRUE(AppHarness::waitFor([&] { return !sheet->isVisible(); }));
 }

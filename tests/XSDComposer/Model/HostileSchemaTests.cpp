@@ -1,5 +1,6 @@
 // Real schemas and schemas built to make a builder recurse, loop or blow up.
 #include "FactoryTestSupport.h"
+#include "RealSchema.h"
 
 #include "SchemaEngine/ResolverTestSupport.h"
 
@@ -30,31 +31,6 @@ std::size_t treeSize(const std::vector<SchemaNodeRef>& roots) {
     for (const auto& root : roots) size += root->allDescendants().size();
     return size;
 }
-
-// A schema read as the composer reads one: its text into the XML tree and the model,
-// its imports and includes resolved with only its folder granted.
-struct RealSchema {
-    XMLDocument document;
-    XMLSchema schema;
-    std::shared_ptr<const SchemaEngine::TypeResolving> resolver;
-
-    explicit RealSchema(const std::filesystem::path& path)
-        : document(XMLDOMParser::parseData(readAll(path))), schema(XSDParser::parse(document)),
-          resolver(std::make_shared<SchemaEngine::MultiSchemaTypeResolver>(resolvedSet(path, schema))) {}
-
-    static std::string readAll(const std::filesystem::path& path) {
-        Platform::Sandbox sandbox;
-        sandbox.grantFolder(path.parent_path());
-        return sandbox.readFile(path);
-    }
-    static SchemaEngine::ResolvedSchemaSet resolvedSet(const std::filesystem::path& path, const XMLSchema& schema) {
-        Platform::Sandbox sandbox;
-        sandbox.grantFolder(path.parent_path());
-        return SchemaEngine::SchemaImportResolver()
-            .resolveImports(schema, path.parent_path(), SchemaEngine::SchemaImportResolver::sandboxedFileLoader(sandbox))
-            .get();
-    }
-};
 
 std::string chainOfGroups(int count, int referencesPerGroup) {
     std::string declarations;
