@@ -43,6 +43,12 @@ std::size_t ConcurrentExecutor::idleWorkerCount() const {
     return idle_;
 }
 
+bool ConcurrentExecutor::isIdle() const {
+    std::lock_guard lock(mutex_);
+    // A worker woken for a queued job still counts as idle until it takes the job.
+    return queue_.empty() && idle_ == workers_;
+}
+
 void ConcurrentExecutor::work() {
     std::unique_lock lock(mutex_);
     for (;;) {

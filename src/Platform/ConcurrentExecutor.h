@@ -33,6 +33,8 @@ public:
     // Workers alive now, busy or idle; and of those, the idle ones.
     std::size_t workerCount() const;
     std::size_t idleWorkerCount() const;
+    // Whether no job is queued or running: what was posted before has finished.
+    bool isIdle() const;
 
 private:
     void work();

@@ -54,6 +54,30 @@ TEST(ConcurrentExecutor, IdleWorkersAreReusedAndEndAfterTheKeepAlive) {
     EXPECT_EQ(pool.workerCount(), 0u);
 }
 
+TEST(ConcurrentExecutor, IsIdleOnlyOnceEveryPostedJobHasFinished) {
+    ConcurrentExecutor pool(10s);
+    EXPECT_TRUE(pool.isIdle());
+    std::atomic<bool> first{false};
+    pool.post([&] { first = true; });
+    for (int i = 0; i < 5000 && !pool.isIdle(); ++i) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(pool.isIdle());
+    EXPECT_TRUE(first);
+    ASSERT_EQ(pool.idleWorkerCount(), 1u);
+
+    // Handed to the idle worker, which has not woken yet: busy from the moment of posting.
+    std::atomic<bool> release{false};
+    std::atomic<bool> finished{false};
+    pool.post([&] {
+        while (!release) std::this_thread::sleep_for(1ms);
+        finished = true;
+    });
+    EXPECT_FALSE(pool.isIdle());
+    release = true;
+    for (int i = 0; i < 5000 && !pool.isIdle(); ++i) std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(pool.isIdle());
+    EXPECT_TRUE(finished);
+}
+
 TEST(ConcurrentExecutor, AJobThatThrowsIsLoggedAndItsWorkerGoesOn) {
     testing::internal::CaptureStderr();
     std::mutex mutex;

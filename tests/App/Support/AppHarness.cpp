@@ -8,6 +8,8 @@
 #include "App/Window/PersistentEditorContainer.h"
 #include "App/Window/XMLVimboWindow.h"
 
+#include "Platform/ConcurrentExecutor.h"
+
 #include "XMLEditor/EditorViewController.h"
 #include "XMLEditor/XMLTextView.h"
 
@@ -36,6 +38,10 @@ AppHarness::~AppHarness() {
     delegate_.reset();
     // What the application left for later turns of the loop goes before the next test.
     settle();
+    // Background work the application started may still read through this harness's
+    // sandbox and log: it ends before they go, or the test fails rather than crash.
+    EXPECT_TRUE(waitFor([] { return Platform::ConcurrentExecutor::shared().isIdle(); }, 60000))
+        << "background work still running after the application ended";
     Platform::MainQueue::install(nullptr);
 }
 
