@@ -13,9 +13,10 @@ namespace Platform {
 // backtracking is bounded by ICU's stack limit, reported the same way.
 namespace RegularExpression {
 
-// Roughly tens of milliseconds of matching on a desktop machine; enough for any
-// pattern that does not backtrack exponentially.
-inline constexpr std::int32_t defaultTimeLimit = 50;
+// About two million engine steps, some tens of milliseconds on a desktop machine:
+// enough for any pattern that does not backtrack exponentially on a value a field
+// can hold.
+inline constexpr std::int32_t defaultTimeLimit = 200;
 
 // Whether ICU compiles the pattern with no options. Text that is not valid UTF-8
 // does not compile.

@@ -73,10 +73,10 @@ void XSDSimpleTypeNode::setEnumerations(const std::vector<std::string>& values) 
         }
         entries.push_back({value, source});
     }
-    setEnumerations(entries);
+    setEnumerationEntries(entries);
 }
 
-void XSDSimpleTypeNode::setEnumerations(const std::vector<EnumerationEntry>& entries) {
+void XSDSimpleTypeNode::setEnumerationEntries(const std::vector<EnumerationEntry>& entries) {
     auto restriction = variantChild("restriction");
     if (!restriction) return;
     const auto name = childName("enumeration");

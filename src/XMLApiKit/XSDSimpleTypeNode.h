@@ -65,7 +65,7 @@ public:
     };
     // The same by positions, so that of two equal values the one the user meant keeps
     // its element. A position out of range, or claimed twice, makes a new element.
-    void setEnumerations(const std::vector<EnumerationEntry>& entries);
+    void setEnumerationEntries(const std::vector<EnumerationEntry>& entries);
 
     // The "value" of the restriction's first facet element named p:facet. Writing
     // replaces every such facet with one new one at the end of the restriction (no

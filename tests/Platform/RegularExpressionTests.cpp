@@ -47,5 +47,5 @@ TEST(RegularExpression, CatastrophicBacktrackingStopsAtTheTimeLimit) {
     EXPECT_EQ(matchWhole("(a+)+b", "aab"), WholeMatch::match);
     EXPECT_EQ(matchWhole("(a+)+b", "aaa"), WholeMatch::noMatch);
     // A long value that needs no backtracking stays within the limit.
-    EXPECT_EQ(matchWhole("a+", std::string(200000, 'a')), WholeMatch::match);
+    EXPECT_EQ(matchWhole("[a-z]+( [a-z]+)*", std::string(32000, 'a')), WholeMatch::match);
 }

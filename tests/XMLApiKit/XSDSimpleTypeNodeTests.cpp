@@ -145,7 +145,7 @@ TEST(XSDSimpleTypeNode, EnumerationEntriesKeepTheElementsTheyContinue) {
 
     // Of two equal values, removing the first keeps the second's element, which a
     // match by value would have given to the first.
-    type.setEnumerations(std::vector<Entry>{{"b", 1}, {"a", 2}});
+    type.setEnumerationEntries(std::vector<Entry>{{"b", 1}, {"a", 2}});
     auto now = childrenNamed(*restriction, "xs:enumeration");
     ASSERT_EQ(now.size(), 2u);
     EXPECT_EQ(now[0], old[1]);
@@ -154,7 +154,7 @@ TEST(XSDSimpleTypeNode, EnumerationEntriesKeepTheElementsTheyContinue) {
 
     // An edited value keeps its element and attributes; a second claim on one element,
     // and a position out of range, make new elements.
-    type.setEnumerations(std::vector<Entry>{{"z", 1}, {"z2", 1}, {"q", 7}, {"n", std::nullopt}});
+    type.setEnumerationEntries(std::vector<Entry>{{"z", 1}, {"z2", 1}, {"q", 7}, {"n", std::nullopt}});
     now = childrenNamed(*restriction, "xs:enumeration");
     ASSERT_EQ(now.size(), 4u);
     EXPECT_EQ(now[0], old[3]);

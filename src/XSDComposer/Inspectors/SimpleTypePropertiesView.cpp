@@ -66,7 +66,7 @@ SimpleTypePropertiesView::SimpleTypePropertiesView(ComposerState& composerState,
 
     enumerations_ = new EnumerationListSection({}, isEnumerationsExpanded_,
                                                [this](const EnumerationEdits::Entries& entries) {
-                                                   this->composerState().changeEnumerations(node(), entries);
+                                                   this->composerState().changeEnumerationEntries(node(), entries);
                                                },
                                                this);
     connect(enumerations_, &EnumerationListSection::expandedChanged, this, [this](bool open) {

@@ -487,12 +487,12 @@ void ComposerState::changeEnumerations(const SchemaNodeRef& node, const std::vec
     });
 }
 
-void ComposerState::changeEnumerations(const SchemaNodeRef& node,
-                                       const std::vector<XSDSimpleTypeNode::EnumerationEntry>& entries) {
+void ComposerState::changeEnumerationEntries(const SchemaNodeRef& node,
+                                             const std::vector<XSDSimpleTypeNode::EnumerationEntry>& entries) {
     if (!node || !simpleTypeElement(*node)) return;
     auto type = *node->wrapperSimpleType();
     performUndoable("Change Enumerations", [&] {
-        type.setEnumerations(entries);
+        type.setEnumerationEntries(entries);
         commitDOMChanges();
     });
 }

@@ -453,8 +453,8 @@ public:
     // The same with each value's origin among the current values, so that a value
     // edited, moved or kept beside a removed equal one keeps its element (and the
     // annotation inside it).
-    void changeEnumerations(const SchemaNodeRef& node,
-                            const std::vector<XMLApiKit::XSDSimpleTypeNode::EnumerationEntry>& entries);
+    void changeEnumerationEntries(const SchemaNodeRef& node,
+                                  const std::vector<XMLApiKit::XSDSimpleTypeNode::EnumerationEntry>& entries);
 
     // ---- Changing references ----
 

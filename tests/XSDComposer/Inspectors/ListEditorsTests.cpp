@@ -9,7 +9,7 @@ using namespace vimbo_test;
 
 namespace {
 
-using Test = PatternCheck::Test;
+using TestMark = PatternCheck::Test;
 using Validity = PatternCheck::Validity;
 using Entries = EnumerationEdits::Entries;
 using Values = std::vector<std::string>;
@@ -29,20 +29,20 @@ TEST(PatternCheck, MarksForPatternAndTestValue) {
         const char* pattern;
         const char* value;
         Validity validity;
-        Test test;
+        TestMark test;
     };
     const Case cases[] = {
-        {"", "", Validity::none, Test::none},
-        {"", "abc", Validity::none, Test::none},
-        {"[0-9]+", "", Validity::valid, Test::none},
-        {"(abc", "abc", Validity::invalid, Test::invalidPattern}, // an unclosed group
-        {"a|b", "a", Validity::valid, Test::match},
-        {"a|b", "ab", Validity::valid, Test::noMatch},            // every alternative covers the whole value
-        {"[0-9]+", "12", Validity::valid, Test::match},
-        {"[0-9]+", "12a", Validity::valid, Test::noMatch},
-        {" [0-9]+ ", " 12 ", Validity::valid, Test::match},       // the text as typed, blanks included
-        {"\\Qa.b", "a.b", Validity::valid, Test::match},         // quoting cannot break out of an anchoring
-        {"\\d{2}", "\u0661\u0662", Validity::valid, Test::match}, // ICU digits are Unicode digits
+        {"", "", Validity::none, TestMark::none},
+        {"", "abc", Validity::none, TestMark::none},
+        {"[0-9]+", "", Validity::valid, TestMark::none},
+        {"(abc", "abc", Validity::invalid, TestMark::invalidPattern}, // an unclosed group
+        {"a|b", "a", Validity::valid, TestMark::match},
+        {"a|b", "ab", Validity::valid, TestMark::noMatch},            // every alternative covers the whole value
+        {"[0-9]+", "12", Validity::valid, TestMark::match},
+        {"[0-9]+", "12a", Validity::valid, TestMark::noMatch},
+        {" [0-9]+ ", " 12 ", Validity::valid, TestMark::match},       // the text as typed, blanks included
+        {"\\Qa.b", "a.b", Validity::valid, TestMark::match},         // quoting cannot break out of an anchoring
+        {"\\d{2}", "\u0661\u0662", Validity::valid, TestMark::match}, // ICU digits are Unicode digits
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " / " + c.value);
@@ -53,8 +53,8 @@ TEST(PatternCheck, MarksForPatternAndTestValue) {
 
 TEST(PatternCheck, CatastrophicPatternIsStoppedNotWaitedFor) {
     const QString sample(48, QLatin1Char('a'));
-    EXPECT_EQ(PatternCheck::test(QStringLiteral("(a+)+b"), sample), Test::timeLimitHit);
-    EXPECT_EQ(PatternCheck::test(QStringLiteral("(a+)+b"), QStringLiteral("aaab")), Test::match);
+    EXPECT_EQ(PatternCheck::test(QStringLiteral("(a+)+b"), sample), TestMark::timeLimitHit);
+    EXPECT_EQ(PatternCheck::test(QStringLiteral("(a+)+b"), QStringLiteral("aaab")), TestMark::match);
 }
 
 TEST(EnumerationEdits, EachEditGivesTheWholeListWithOrigins) {
@@ -197,7 +197,7 @@ TEST(PatternEditorRow, MarksFollowTheTextAsTyped) {
     EXPECT_FALSE(row->testMark()->isVisible());
     typeInto(row->testField(), QStringLiteral("abc"), false);
     EXPECT_EQ(row->testMark()->toolTip(), QStringLiteral("Invalid regex"));
-    EXPECT_EQ(row->testShown(), Test::invalidPattern);
+    EXPECT_EQ(row->testShown(), TestMark::invalidPattern);
 
     typeInto(row->patternField(), QStringLiteral("a|b"), false);
     EXPECT_EQ(row->validityMark()->toolTip(), QStringLiteral("Valid regex"));
@@ -210,7 +210,7 @@ TEST(PatternEditorRow, MarksFollowTheTextAsTyped) {
     // A pattern that backtracks without end on the value is stopped, and says so.
     typeInto(row->patternField(), QStringLiteral("(a+)+b"), false);
     typeInto(row->testField(), QString(40, QLatin1Char('a')), false);
-    EXPECT_EQ(row->testShown(), Test::timeLimitHit);
+    EXPECT_EQ(row->testShown(), TestMark::timeLimitHit);
     EXPECT_TRUE(row->limitNote()->isVisible());
     EXPECT_EQ(row->testMark()->toolTip(), QString::fromUtf8(PatternEditorRow::timeLimitMessage));
     shown.window.grab().save(QStringLiteral(VIMBO_TEST_OUTPUT "/pattern-editor-time-limit.png"));
