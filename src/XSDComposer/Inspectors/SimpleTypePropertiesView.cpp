@@ -1,5 +1,6 @@
 #include "XSDComposer/Inspectors/SimpleTypePropertiesView.h"
 
+#include "XSDComposer/Inspectors/DocumentationEditorView.h"
 #include "XSDComposer/Inspectors/EnumerationListSection.h"
 #include "XSDComposer/Inspectors/SymbolMarks.h"
 #include "XSDComposer/Inspectors/TypePickers.h"
@@ -91,6 +92,9 @@ SimpleTypePropertiesView::SimpleTypePropertiesView(ComposerState& composerState,
     list_->addRow(itemTypeRow_);
     list_->addRow(itemTypeLine_);
     column()->addWidget(list_);
+
+    documentation_ = new DocumentationEditorView(composerState, this);
+    column()->addWidget(documentation_);
 }
 
 void SimpleTypePropertiesView::buildGeneral() {
@@ -177,6 +181,7 @@ void SimpleTypePropertiesView::refresh() {
     showRestriction(node, type && type->restriction ? &*type->restriction : nullptr);
     showUnion(node, type && type->unionMembers ? &*type->unionMembers : nullptr);
     showList(node, type && type->list ? &*type->list : nullptr);
+    documentation_->setNode(this->node());
 }
 
 void SimpleTypePropertiesView::showGeneral(const SchemaNodeViewModel& node) {

@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace XSDComposer {
 
+class DocumentationEditorView;
 class EnumerationListSection;
 class TypePickerRow;
 
@@ -55,6 +56,7 @@ public:
     PropertySection* listSection() const { return list_; }
     TypePickerRow* itemTypeRow() const { return itemTypeRow_; }
     TypePickerRow* addMemberRow() const { return addMemberRow_; }
+    DocumentationEditorView* documentationEditor() const { return documentation_; }
     // The remove button of the member name at the index among the names shown.
     QToolButton* removeMemberButton(std::size_t index) const;
 
@@ -112,7 +114,7 @@ private:
     TypePickerRow* itemTypeRow_ = nullptr;
     PropertyRow* itemTypeLine_ = nullptr;
 
-    QWidget* documentation_ = nullptr;
+    DocumentationEditorView* documentation_ = nullptr;
 };
 
 } // namespace XSDComposer
