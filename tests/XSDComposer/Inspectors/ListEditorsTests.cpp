@@ -81,33 +81,12 @@ TEST(EnumerationEdits, EachEditGivesTheWholeListWithOrigins) {
     EXPECT_FALSE(EnumerationEdits::editing(abc, 3, "Z").has_value());
 }
 
-namespace {
-
-// An editor on its own, recording what it hands on, shown in an active window.
-template <class Editor> struct Shown {
-    QWidget window;
-    Editor* editor = nullptr;
-    QLineEdit* elsewhere = new QLineEdit(&window); // somewhere for the focus to go
-    Shown() {
-        window.resize(360, 400);
-        elsewhere->move(0, 360);
-    }
-    void show(Editor* made) {
-        editor = made;
-        editor->resize(360, 340);
-        window.show();
-        QApplication::setActiveWindow(&window);
-    }
-};
-
-} // namespace
 
 TEST(EnumerationListSection, ButtonsHandOnTheNewListAndTitleCounts) {
-    Shown<EnumerationListSection> shown;
     std::vector<Entries> updates;
-    shown.show(new EnumerationListSection({"A", "B", "C"}, true, [&](const Entries& e) { updates.push_back(e); },
-                                          &shown.window));
-    auto* section = shown.editor;
+    auto* section =
+        new EnumerationListSection({"A", "B", "C"}, true, [&](const Entries& e) { updates.push_back(e); });
+    InspectorHost host(section, {360, 340});
     EXPECT_EQ(section->section()->objectName(), QStringLiteral("composer.properties.section.Enumerations (3)"));
 
     // First and last rows cannot move past the ends.
@@ -116,9 +95,9 @@ TEST(EnumerationListSection, ButtonsHandOnTheNewListAndTitleCounts) {
     EXPECT_FALSE(section->valueRow(2).moveDown->isEnabled());
     EXPECT_EQ(section->valueRow(1).remove->toolTip(), QStringLiteral("Remove enumeration"));
 
-    click(section->valueRow(1).moveUp);
-    click(section->valueRow(1).moveDown);
-    click(section->valueRow(1).remove);
+    clickButton(section->valueRow(1).moveUp);
+    clickButton(section->valueRow(1).moveDown);
+    clickButton(section->valueRow(1).remove);
     ASSERT_EQ(updates.size(), 3u);
     EXPECT_EQ(describe(updates[0]), "B@1 A@0 C@2 ");
     EXPECT_EQ(describe(updates[1]), "A@0 C@2 B@1 ");
@@ -127,18 +106,18 @@ TEST(EnumerationListSection, ButtonsHandOnTheNewListAndTitleCounts) {
     EXPECT_EQ(section->valueRow(1).value->text(), QStringLiteral("B"));
 
     // Blanks only: the button is off, Return hands on nothing and the blanks stay.
-    typeInto(section->newValueField(), QStringLiteral("   "));
+    enter(section->newValueField(), QStringLiteral("   "));
     EXPECT_FALSE(section->addButton()->isEnabled());
     EXPECT_EQ(section->newValueField()->text(), QStringLiteral("   "));
     EXPECT_EQ(updates.size(), 3u);
 
-    typeInto(section->newValueField(), QStringLiteral("  small  "));
+    enter(section->newValueField(), QStringLiteral("  small  "));
     ASSERT_EQ(updates.size(), 4u);
     EXPECT_EQ(describe(updates[3]), "A@0 B@1 C@2 small@new ");
     EXPECT_TRUE(section->newValueField()->text().isEmpty());
 
-    typeInto(section->newValueField(), QStringLiteral("two words"), false);
-    click(section->addButton());
+    typeInto(section->newValueField(), QStringLiteral("two words"));
+    clickButton(section->addButton());
     ASSERT_EQ(updates.size(), 5u);
     EXPECT_EQ(describe(updates[4]), "A@0 B@1 C@2 two words@new ");
 
@@ -148,7 +127,7 @@ TEST(EnumerationListSection, ButtonsHandOnTheNewListAndTitleCounts) {
     EXPECT_FALSE(section->valueRow(0).moveUp->isEnabled());
     EXPECT_FALSE(section->valueRow(0).moveDown->isEnabled());
     EXPECT_FALSE(section->valueRow(1).row->isVisibleTo(section));
-    click(section->valueRow(0).remove);
+    clickButton(section->valueRow(0).remove);
     EXPECT_EQ(describe(updates.back()), "");
     section->setEnumerations({});
     EXPECT_EQ(section->section()->objectName(), QStringLiteral("composer.properties.section.Enumerations (0)"));
@@ -156,11 +135,9 @@ TEST(EnumerationListSection, ButtonsHandOnTheNewListAndTitleCounts) {
 }
 
 TEST(EnumerationListSection, DoubleClickEditsAValueInPlace) {
-    Shown<EnumerationListSection> shown;
     std::vector<Entries> updates;
-    shown.show(new EnumerationListSection({"A", "B"}, true, [&](const Entries& e) { updates.push_back(e); },
-                                          &shown.window));
-    auto* section = shown.editor;
+    auto* section = new EnumerationListSection({"A", "B"}, true, [&](const Entries& e) { updates.push_back(e); });
+    InspectorHost host(section, {360, 300});
     const auto& row = section->valueRow(1);
     QTest::mouseDClick(row.value, Qt::LeftButton);
     ASSERT_TRUE(row.editor->isVisible());
@@ -176,79 +153,76 @@ TEST(EnumerationListSection, DoubleClickEditsAValueInPlace) {
     QTest::keyClicks(row.editor, QStringLiteral("zzz"));
     QTest::keyClick(row.editor, Qt::Key_Escape);
     QTest::mouseDClick(section->valueRow(0).value, Qt::LeftButton);
-    shown.elsewhere->setFocus(Qt::MouseFocusReason);
+    host.clickElsewhere();
     EXPECT_EQ(updates.size(), 1u);
     EXPECT_TRUE(section->valueRow(0).value->isVisible());
 }
 
 TEST(PatternEditorRow, MarksFollowTheTextAsTyped) {
-    Shown<PatternEditorRow> shown;
-    std::vector<QString> commits;
-    shown.show(new PatternEditorRow(QString(), [&](const QString& p) { commits.push_back(p); }, &shown.window));
-    auto* row = shown.editor;
+    CommitLog commits;
+    auto* row = new PatternEditorRow(QString(), commits.handler());
+    InspectorHost host(row, {360, 200});
     EXPECT_EQ(row->patternField()->placeholderText(), QStringLiteral("(none)"));
     EXPECT_NE(row->findChild<QWidget*>(QStringLiteral("composer.properties.row.Pattern")), nullptr);
     EXPECT_FALSE(row->validityMark()->isVisible());
     EXPECT_FALSE(row->testRow()->isVisible());
 
-    typeInto(row->patternField(), QStringLiteral("(abc"), false);
+    typeInto(row->patternField(), QStringLiteral("(abc"));
     EXPECT_EQ(row->validityMark()->toolTip(), QStringLiteral("Invalid regex"));
     ASSERT_TRUE(row->testRow()->isVisible());
     EXPECT_FALSE(row->testMark()->isVisible());
-    typeInto(row->testField(), QStringLiteral("abc"), false);
+    typeInto(row->testField(), QStringLiteral("abc"));
     EXPECT_EQ(row->testMark()->toolTip(), QStringLiteral("Invalid regex"));
     EXPECT_EQ(row->testShown(), TestMark::invalidPattern);
 
-    typeInto(row->patternField(), QStringLiteral("a|b"), false);
+    typeInto(row->patternField(), QStringLiteral("a|b"));
     EXPECT_EQ(row->validityMark()->toolTip(), QStringLiteral("Valid regex"));
-    typeInto(row->testField(), QStringLiteral("a"), false);
+    typeInto(row->testField(), QStringLiteral("a"));
     EXPECT_EQ(row->testMark()->toolTip(), QStringLiteral("Match"));
-    typeInto(row->testField(), QStringLiteral("ab"), false);
+    typeInto(row->testField(), QStringLiteral("ab"));
     EXPECT_EQ(row->testMark()->toolTip(), QStringLiteral("No match"));
     EXPECT_FALSE(row->limitNote()->isVisible());
 
     // A pattern that backtracks without end on the value is stopped, and says so.
-    typeInto(row->patternField(), QStringLiteral("(a+)+b"), false);
-    typeInto(row->testField(), QString(40, QLatin1Char('a')), false);
+    typeInto(row->patternField(), QStringLiteral("(a+)+b"));
+    typeInto(row->testField(), QString(40, QLatin1Char('a')));
     EXPECT_EQ(row->testShown(), TestMark::timeLimitHit);
     EXPECT_TRUE(row->limitNote()->isVisible());
     EXPECT_EQ(row->testMark()->toolTip(), QString::fromUtf8(PatternEditorRow::timeLimitMessage));
-    shown.window.grab().save(QStringLiteral(VIMBO_TEST_OUTPUT "/pattern-editor-time-limit.png"));
+    host.save(QStringLiteral("pattern-editor-time-limit.png"));
     // Nothing was committed by typing alone.
-    EXPECT_TRUE(commits.empty());
+    EXPECT_TRUE(commits.values.empty());
 }
 
 TEST(PatternEditorRow, CommitsTrimmedTextOnReturnAndOnLeaving) {
-    Shown<PatternEditorRow> shown;
-    std::vector<QString> commits;
-    shown.show(new PatternEditorRow(QStringLiteral("[0-9]+"), [&](const QString& p) { commits.push_back(p); },
-                                    &shown.window));
-    auto* row = shown.editor;
+    CommitLog commits;
+    auto* row = new PatternEditorRow(QStringLiteral("[0-9]+"), commits.handler());
+    InspectorHost host(row, {360, 200});
     EXPECT_EQ(row->patternField()->text(), QStringLiteral("[0-9]+"));
 
     // The same pattern with blanks around it: nothing to commit.
-    typeInto(row->patternField(), QStringLiteral(" [0-9]+ "));
-    EXPECT_TRUE(commits.empty());
+    enter(row->patternField(), QStringLiteral(" [0-9]+ "));
+    EXPECT_TRUE(commits.values.empty());
 
-    typeInto(row->patternField(), QStringLiteral(" [a-z]+ "));
-    ASSERT_EQ(commits.size(), 1u);
-    EXPECT_EQ(commits[0], QStringLiteral("[a-z]+"));
+    enter(row->patternField(), QStringLiteral(" [a-z]+ "));
+    ASSERT_EQ(commits.values.size(), 1u);
+    EXPECT_EQ(commits.values[0], QStringLiteral("[a-z]+"));
     // The new pattern arrives while the field has the focus: the typed text stays.
     row->setPattern(QStringLiteral("[a-z]+"));
     EXPECT_EQ(row->patternField()->text(), QStringLiteral(" [a-z]+ "));
     // Leaving commits nothing new (its trimmed text is the pattern), and the next
     // pattern from outside shows.
-    shown.elsewhere->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(commits.size(), 1u);
+    host.clickElsewhere();
+    EXPECT_EQ(commits.values.size(), 1u);
     row->setPattern(QStringLiteral("x"));
     EXPECT_EQ(row->patternField()->text(), QStringLiteral("x"));
 
     // Leaving after a change commits it, invalid or not; an emptied field commits "".
-    typeInto(row->patternField(), QStringLiteral("(unclosed"), false);
-    shown.elsewhere->setFocus(Qt::MouseFocusReason);
-    ASSERT_EQ(commits.size(), 2u);
-    EXPECT_EQ(commits[1], QStringLiteral("(unclosed"));
-    typeInto(row->patternField(), QString());
-    ASSERT_EQ(commits.size(), 3u);
-    EXPECT_EQ(commits[2], QString());
+    typeInto(row->patternField(), QStringLiteral("(unclosed"));
+    host.clickElsewhere();
+    ASSERT_EQ(commits.values.size(), 2u);
+    EXPECT_EQ(commits.values[1], QStringLiteral("(unclosed"));
+    enter(row->patternField(), QString());
+    ASSERT_EQ(commits.values.size(), 3u);
+    EXPECT_EQ(commits.values[2], QString());
 }

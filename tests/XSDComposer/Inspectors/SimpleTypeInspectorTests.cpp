@@ -10,16 +10,16 @@ using namespace vimbo_test;
 namespace {
 
 TextFieldPropertyRow* facetField(const InspectedSimpleType& shown, std::string_view facet) {
-    return qobject_cast<TextFieldPropertyRow*>(shown.view.facetSection()->row(facet));
+    return qobject_cast<TextFieldPropertyRow*>(shown.view().facetSection()->row(facet));
 }
 
 // The facet rows a changeable type shows, in order.
 std::vector<std::string> shownFacetRows(const InspectedSimpleType& shown) {
     std::vector<std::string> rows;
-    auto* section = shown.view.facetSection();
-    if (section->patternRow()->isVisibleTo(&shown.view)) rows.emplace_back("pattern");
+    auto* section = shown.view().facetSection();
+    if (section->patternRow()->isVisibleTo(&shown.view())) rows.emplace_back("pattern");
     for (auto facet : SimpleTypeFacetSection::facetNames)
-        if (facet != "pattern" && section->row(facet)->isVisibleTo(&shown.view)) rows.emplace_back(facet);
+        if (facet != "pattern" && section->row(facet)->isVisibleTo(&shown.view())) rows.emplace_back(facet);
     return rows;
 }
 
@@ -45,7 +45,7 @@ TEST(SimpleTypeInspector, FacetCategoryOfABaseType) {
 
 TEST(SimpleTypeInspector, ARestrictionShowsGeneralFacetsAndFoldedEnumerations) {
     InspectedSimpleType shown(simpleTypeSchema);
-    auto& view = shown.view;
+    auto& view = shown.view();
     EXPECT_TRUE(view.isFacetsExpanded());
     EXPECT_FALSE(view.isEnumerationsExpanded());
     EXPECT_EQ(view.nameRow()->field()->text(), QStringLiteral("Code"));
@@ -83,29 +83,29 @@ TEST(SimpleTypeInspector, FacetEditsAreWrittenAsEnteredAndEmptiedOnesRemoved) {
     InspectedSimpleType shown(simpleTypeSchema);
     {
         EditWatch watch(shown.composer);
-        typeInto(facetField(shown, "maxLength")->field(), QStringLiteral(" 7 "));
+        enter(facetField(shown, "maxLength")->field(), QStringLiteral(" 7 "));
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change maxLength")));
         EXPECT_TRUE(holds(shown.text(), "<xs:maxLength value=\"7\"/>"));
         EXPECT_EQ(facetField(shown, "maxLength")->field()->text(), QStringLiteral("7"));
     }
     {
         EditWatch watch(shown.composer);
-        typeInto(facetField(shown, "maxLength")->field(), QString());
+        enter(facetField(shown, "maxLength")->field(), QString());
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change maxLength")));
         EXPECT_EQ(shown.text().find("maxLength"), std::string::npos);
     }
     {
         EditWatch watch(shown.composer);
-        auto* whiteSpace = qobject_cast<PickerPropertyRow*>(shown.view.facetSection()->row("whiteSpace"));
-        ASSERT_TRUE(chooseInMenu(whiteSpace->popup()->comboBox(), QStringLiteral("collapse")));
+        auto* whiteSpace = qobject_cast<PickerPropertyRow*>(shown.view().facetSection()->row("whiteSpace"));
+        chooseItem(whiteSpace->popup()->comboBox(), QStringLiteral("collapse"));
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change whiteSpace")));
         EXPECT_TRUE(holds(shown.text(), "<xs:whiteSpace value=\"collapse\"/>"));
         EXPECT_EQ(whiteSpace->selection(), QStringLiteral("collapse"));
     }
     {
         EditWatch watch(shown.composer);
-        auto* whiteSpace = qobject_cast<PickerPropertyRow*>(shown.view.facetSection()->row("whiteSpace"));
-        ASSERT_TRUE(chooseInMenu(whiteSpace->popup()->comboBox(), QString()));
+        auto* whiteSpace = qobject_cast<PickerPropertyRow*>(shown.view().facetSection()->row("whiteSpace"));
+        chooseItem(whiteSpace->popup()->comboBox(), QStringLiteral(" "));
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change whiteSpace")));
         EXPECT_EQ(shown.text().find("whiteSpace"), std::string::npos);
     }
@@ -113,7 +113,7 @@ TEST(SimpleTypeInspector, FacetEditsAreWrittenAsEnteredAndEmptiedOnesRemoved) {
     // shows what the schema now holds instead of going blank.
     {
         EditWatch watch(shown.composer);
-        typeInto(facetField(shown, "minLength")->field(), QStringLiteral("two"));
+        enter(facetField(shown, "minLength")->field(), QStringLiteral("two"));
         EXPECT_EQ(watch.newSteps(), 1);
         EXPECT_TRUE(holds(shown.text(), "<xs:minLength value=\"two\"/>"));
         EXPECT_FALSE(isValidSchema(shown.text()));
@@ -123,7 +123,7 @@ TEST(SimpleTypeInspector, FacetEditsAreWrittenAsEnteredAndEmptiedOnesRemoved) {
 
 TEST(SimpleTypeInspector, EditingTheShownPatternKeepsTheOtherPatterns) {
     InspectedSimpleType shown(simpleTypeSchema);
-    auto* row = shown.view.facetSection()->patternRow();
+    auto* row = shown.view().facetSection()->patternRow();
     {
         EditWatch watch(shown.composer);
         row->patternField()->setFocus(Qt::MouseFocusReason);
@@ -138,7 +138,7 @@ TEST(SimpleTypeInspector, EditingTheShownPatternKeepsTheOtherPatterns) {
     {
         // Emptied: the shown pattern goes, the other stays and is shown next.
         EditWatch watch(shown.composer);
-        typeInto(row->patternField(), QString());
+        enter(row->patternField(), QString());
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change pattern")));
         EXPECT_EQ(shown.text().find("[A-Z]+x"), std::string::npos);
         EXPECT_TRUE(holds(shown.text(), "<xs:pattern value=\"[0-9]+\"/>"));
@@ -155,13 +155,13 @@ TEST(SimpleTypeInspector, EditingTheShownPatternKeepsTheOtherPatterns) {
     // An invalid pattern is written all the same; the mark shows it; the test value is
     // matched as a whole value.
     {
-        typeInto(row->patternField(), QStringLiteral("[0-9"));
+        enter(row->patternField(), QStringLiteral("[0-9"));
         EXPECT_TRUE(holds(shown.text(), "<xs:pattern value=\"[0-9\"/>"));
         EXPECT_EQ(row->validityShown(), PatternCheck::Validity::invalid);
-        typeInto(row->patternField(), QStringLiteral("[0-9]+"));
-        typeInto(row->testField(), QStringLiteral("12a"), false);
+        enter(row->patternField(), QStringLiteral("[0-9]+"));
+        typeInto(row->testField(), QStringLiteral("12a"));
         EXPECT_EQ(row->testShown(), PatternCheck::Test::noMatch);
-        typeInto(row->testField(), QStringLiteral("12"), false);
+        typeInto(row->testField(), QStringLiteral("12"));
         EXPECT_EQ(row->testShown(), PatternCheck::Test::match);
         EXPECT_TRUE(isValidSchema(shown.text()));
     }
@@ -169,18 +169,18 @@ TEST(SimpleTypeInspector, EditingTheShownPatternKeepsTheOtherPatterns) {
 
 TEST(SimpleTypeInspector, SwitchingTheVariantIsOneUndoableStepWithoutAlert) {
     InspectedSimpleType shown(simpleTypeSchema);
-    auto& view = shown.view;
+    auto& view = shown.view();
     const std::string original = shown.text();
     {
         // Choosing the variant already shown changes nothing.
         EditWatch watch(shown.composer);
-        ASSERT_TRUE(chooseInMenu(view.variantRow()->popup()->comboBox(), QStringLiteral("Restriction")));
+        chooseItem(view.variantRow()->popup()->comboBox(), QStringLiteral("Restriction"));
         EXPECT_EQ(watch.newSteps(), 0);
         EXPECT_FALSE(watch.changed());
     }
     {
         EditWatch watch(shown.composer);
-        ASSERT_TRUE(chooseInMenu(view.variantRow()->popup()->comboBox(), QStringLiteral("Union")));
+        chooseItem(view.variantRow()->popup()->comboBox(), QStringLiteral("Union"));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Variant")));
         EXPECT_TRUE(holds(shown.text(), "</xs:annotation>\n        <xs:union memberTypes=\"xs:string\"/>"));
@@ -195,7 +195,7 @@ TEST(SimpleTypeInspector, SwitchingTheVariantIsOneUndoableStepWithoutAlert) {
     }
     {
         EditWatch watch(shown.composer);
-        ASSERT_TRUE(chooseInMenu(view.variantRow()->popup()->comboBox(), QStringLiteral("List")));
+        chooseItem(view.variantRow()->popup()->comboBox(), QStringLiteral("List"));
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Variant")));
         ASSERT_TRUE(view.listSection()->isVisibleTo(&view));
         EXPECT_EQ(view.itemTypeRow()->currentType(), QStringLiteral("xs:string"));
@@ -211,10 +211,10 @@ TEST(SimpleTypeInspector, SwitchingTheVariantIsOneUndoableStepWithoutAlert) {
 
 TEST(SimpleTypeInspector, BaseAndItemTypesComeFromTheirPickers) {
     InspectedSimpleType shown(simpleTypeSchema);
-    auto& view = shown.view;
+    auto& view = shown.view();
     {
         EditWatch watch(shown.composer);
-        ASSERT_TRUE(chooseInMenu(view.baseTypeRow()->popup()->comboBox(), QStringLiteral("xs:decimal")));
+        chooseItem(view.baseTypeRow()->popup()->comboBox(), QStringLiteral("xs:decimal"));
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Base Type")));
         EXPECT_TRUE(holds(shown.text(), "<xs:restriction base=\"xs:decimal\">"));
         // The rows follow the new base at once; the length stays in the schema unseen.
@@ -229,7 +229,7 @@ TEST(SimpleTypeInspector, BaseAndItemTypesComeFromTheirPickers) {
     EXPECT_EQ(view.itemTypeRow()->currentType(), QStringLiteral("tns:Code"));
     {
         EditWatch watch(shown.composer);
-        ASSERT_TRUE(chooseInMenu(view.itemTypeRow()->popup()->comboBox(), QStringLiteral("xs:int")));
+        chooseItem(view.itemTypeRow()->popup()->comboBox(), QStringLiteral("xs:int"));
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Item Type")));
         EXPECT_TRUE(holds(shown.text(), "<xs:list itemType=\"xs:int\"/>"));
         EXPECT_EQ(view.itemTypeRow()->currentType(), QStringLiteral("xs:int"));
@@ -238,7 +238,7 @@ TEST(SimpleTypeInspector, BaseAndItemTypesComeFromTheirPickers) {
 
 TEST(SimpleTypeInspector, UnionMembersAreRemovedAndAdded) {
     InspectedSimpleType shown(simpleTypeSchema, "simpleType:Either");
-    auto& view = shown.view;
+    auto& view = shown.view();
     ASSERT_TRUE(view.unionSection()->isVisibleTo(&view));
     EXPECT_EQ(view.variantRow()->selection(), QStringLiteral("Union"));
     ASSERT_NE(view.removeMemberButton(1), nullptr);
@@ -250,21 +250,21 @@ TEST(SimpleTypeInspector, UnionMembersAreRemovedAndAdded) {
               1);
     {
         EditWatch watch(shown.composer);
-        click(view.removeMemberButton(0));
+        clickButton(view.removeMemberButton(0));
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Member Types")));
         EXPECT_TRUE(holds(shown.text(), "<xs:union memberTypes=\"xs:date\">"));
     }
     {
         EditWatch watch(shown.composer);
-        ASSERT_TRUE(chooseInMenu(view.addMemberRow()->popup()->comboBox(), QStringLiteral("xs:date")));
+        chooseItem(view.addMemberRow()->popup()->comboBox(), QStringLiteral("xs:date"));
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Member Types")));
         EXPECT_TRUE(holds(shown.text(), "<xs:union memberTypes=\"xs:date xs:date\">"));
     }
-    click(view.removeMemberButton(1));
+    clickButton(view.removeMemberButton(1));
     {
         // The last named member goes: no memberTypes, the anonymous member stays.
         EditWatch watch(shown.composer);
-        click(view.removeMemberButton(0));
+        clickButton(view.removeMemberButton(0));
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Member Types")));
         EXPECT_TRUE(holds(shown.text(), "<xs:union>\n            <xs:simpleType>"));
         EXPECT_EQ(view.removeMemberButton(0), nullptr);
@@ -274,9 +274,9 @@ TEST(SimpleTypeInspector, UnionMembersAreRemovedAndAdded) {
 
 TEST(SimpleTypeInspector, EnumerationEditsKeepEachValuesAnnotation) {
     InspectedSimpleType shown(simpleTypeSchema);
-    auto* section = shown.view.enumerationSection();
-    click(section->section()->disclosureButton());
-    EXPECT_TRUE(shown.view.isEnumerationsExpanded());
+    auto* section = shown.view().enumerationSection();
+    clickButton(section->section()->disclosureButton());
+    EXPECT_TRUE(shown.view().isEnumerationsExpanded());
     auto annotated = [&](std::string_view value, std::string_view documentation) {
         return holds(shown.text(), "<xs:enumeration value=\"" + std::string(value) +
                                        "\">\n                <xs:annotation>\n                    "
@@ -286,7 +286,7 @@ TEST(SimpleTypeInspector, EnumerationEditsKeepEachValuesAnnotation) {
     {
         // Removing the first of two equal values keeps the second one's documentation.
         EditWatch watch(shown.composer);
-        click(section->valueRow(0).remove);
+        clickButton(section->valueRow(0).remove);
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Enumerations")));
         EXPECT_EQ(shown.text().find("Alpha"), std::string::npos);
         EXPECT_TRUE(annotated("A", "Second A"));
@@ -296,7 +296,7 @@ TEST(SimpleTypeInspector, EnumerationEditsKeepEachValuesAnnotation) {
     }
     {
         EditWatch watch(shown.composer);
-        click(section->valueRow(2).moveUp);
+        clickButton(section->valueRow(2).moveUp);
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Enumerations")));
         EXPECT_EQ(section->enumerations(), (std::vector<std::string>{"A", "A", "B"}));
         EXPECT_TRUE(annotated("A", "Alpha"));
@@ -305,7 +305,7 @@ TEST(SimpleTypeInspector, EnumerationEditsKeepEachValuesAnnotation) {
     }
     {
         EditWatch watch(shown.composer);
-        click(section->valueRow(0).moveDown);
+        clickButton(section->valueRow(0).moveDown);
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Enumerations")));
         EXPECT_LT(shown.text().find("Second A"), shown.text().find("Alpha"));
     }
@@ -314,13 +314,13 @@ TEST(SimpleTypeInspector, EnumerationEditsKeepEachValuesAnnotation) {
         EditWatch watch(shown.composer);
         const auto& row = section->valueRow(1);
         QTest::mouseDClick(row.value, Qt::LeftButton);
-        typeInto(row.editor, QStringLiteral("Z"));
+        enter(row.editor, QStringLiteral("Z"));
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Enumerations")));
         EXPECT_TRUE(annotated("Z", "Alpha"));
     }
     {
         EditWatch watch(shown.composer);
-        typeInto(section->newValueField(), QStringLiteral("  small  "));
+        enter(section->newValueField(), QStringLiteral("  small  "));
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Enumerations")));
         EXPECT_TRUE(holds(shown.text(), "<xs:enumeration value=\"small\"/>\n        </xs:restriction>"));
         EXPECT_TRUE(annotated("A", "Second A"));
@@ -333,10 +333,10 @@ TEST(SimpleTypeInspector, EnumerationEditsKeepEachValuesAnnotation) {
 
 TEST(SimpleTypeInspector, SectionFlagsCarryOverBetweenSimpleTypes) {
     InspectedSimpleType shown(simpleTypeSchema);
-    auto& view = shown.view;
-    click(view.facetSection()->editableSection()->disclosureButton());
+    auto& view = shown.view();
+    clickButton(view.facetSection()->editableSection()->disclosureButton());
     EXPECT_FALSE(view.isFacetsExpanded());
-    click(view.enumerationSection()->section()->disclosureButton());
+    clickButton(view.enumerationSection()->section()->disclosureButton());
     shown.select("simpleType:Amount");
     EXPECT_FALSE(view.isFacetsExpanded());
     EXPECT_FALSE(view.facetSection()->editableSection()->isExpanded());
@@ -347,7 +347,7 @@ TEST(SimpleTypeInspector, SectionFlagsCarryOverBetweenSimpleTypes) {
 
 TEST(SimpleTypeInspector, ReadOnlyTypesShowPlainValuesAndNoEmptySections) {
     InspectedSimpleType shown(simpleTypeSchema);
-    auto& view = shown.view;
+    auto& view = shown.view();
     auto showReadOnly = [&](std::string_view key) {
         auto node = shown.composer.global(key);
         ComposerState::markReadOnly(node);
@@ -383,10 +383,10 @@ TEST(SimpleTypeInspector, ReadOnlyTypesShowPlainValuesAndNoEmptySections) {
 
 TEST(SimpleTypeInspector, Screenshot) {
     InspectedSimpleType shown(simpleTypeSchema);
-    auto* row = shown.view.facetSection()->patternRow();
-    typeInto(row->testField(), QStringLiteral("ABC"), false);
-    click(shown.view.enumerationSection()->section()->disclosureButton());
+    auto* row = shown.view().facetSection()->patternRow();
+    typeInto(row->testField(), QStringLiteral("ABC"));
+    clickButton(shown.view().enumerationSection()->section()->disclosureButton());
     shown.save(QStringLiteral("simple-type-inspector.png"));
-    typeInto(row->patternField(), QStringLiteral("[A-Z]+("), false);
+    typeInto(row->patternField(), QStringLiteral("[A-Z]+("));
     shown.save(QStringLiteral("simple-type-pattern-invalid.png"));
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "../Operations/OperationsTestSupport.h"
+#include "InspectorTestSupport.h"
 
 #include "XSDComposer/Inspectors/EnumerationListSection.h"
 #include "XSDComposer/Inspectors/PatternEditorRow.h"
+#include "XSDComposer/Inspectors/PropertiesPanel.h"
 #include "XSDComposer/Inspectors/SimpleTypePropertiesView.h"
 #include "XSDComposer/Inspectors/TypePickers.h"
 
@@ -39,56 +40,34 @@ inline const std::string simpleTypeSchema = schemaDocument(R"(
   <xs:union memberTypes="xs:int xs:date"><xs:simpleType><xs:restriction base="xs:token"/></xs:simpleType></xs:union>
 </xs:simpleType>)");
 
-// The simple type inspector beside a loaded composer, following its selection as the
-// properties panel does, shown offscreen in an active window.
+// The properties panel over a loaded composer, in an active offscreen window, with
+// a simple type selected: the panel shows the simple type inspector.
 struct InspectedSimpleType {
     LoadedComposer composer;
-    XSDComposer::SimpleTypePropertiesView view;
+    XSDComposer::PropertiesPanel* panel;
+    InspectorHost host;
 
     explicit InspectedSimpleType(const std::string& text, std::string_view key = "simpleType:Code")
-        : composer(text), view(composer.state) {
-        QObject::connect(&composer.state, &XSDComposer::ComposerState::selectedNodeChanged, &view, [this] {
-            const auto& node = composer.state.selectedNode();
-            if (node && node->kind() == XSDComposer::SchemaNodeKind::simpleType) view.setNode(node);
-        });
-        view.resize(380, 900);
-        view.show();
-        QApplication::setActiveWindow(&view);
+        : composer(text), panel(new XSDComposer::PropertiesPanel(composer.state)), host(panel, {400, 960}) {
         select(key);
     }
 
-    void select(std::string_view key) { composer.state.setSelectedNode(composer.global(key)); }
+    void select(std::string_view key) {
+        composer.state.setSelectedNode(composer.global(key));
+        InspectorHost::settle();
+    }
+    XSDComposer::SimpleTypePropertiesView& view() const {
+        return *qobject_cast<XSDComposer::SimpleTypePropertiesView*>(panel->inspector());
+    }
     const std::string& text() const { return composer.state.sourceText(); }
-    void save(const QString& name) { view.grab().save(QStringLiteral(VIMBO_TEST_OUTPUT "/") + name); }
+    void save(const QString& name) { panel->grab().save(QStringLiteral(VIMBO_TEST_OUTPUT "/") + name); }
 };
 
-// Types into a field as a person does: focus, select what is there, type, and end
-// with Return unless told otherwise.
-inline void typeInto(QLineEdit* field, const QString& text, bool pressReturn = true) {
-    field->setFocus(Qt::MouseFocusReason);
-    field->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(field, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(field, text);
-    if (pressReturn) QTest::keyClick(field, Qt::Key_Return);
-}
-
-// Opens the pop-up menu and clicks the item with the title.
-inline bool chooseInMenu(QComboBox* combo, const QString& title) {
-    const int index = combo->findText(title.isEmpty() ? QStringLiteral(" ") : title);
-    if (index < 0) return false;
-    combo->showPopup();
-    QAbstractItemView* list = combo->view();
-    const QRect item = list->visualRect(list->model()->index(index, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-    return true;
-}
-
-inline void click(QAbstractButton* button) {
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isVisible() && button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton);
+// Types over the field's text and presses Return.
+inline void enter(QLineEdit* field, const QString& text) {
+    typeInto(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    InspectorHost::settle();
 }
 
 } // namespace vimbo_test
