@@ -135,6 +135,11 @@ void XSDSimpleTypeNode::setFacetValue(std::string_view facet, std::optional<std:
             XMLNode::element(makeXSDElement(name, StringDictionary{{"value", std::move(*value)}})));
 }
 
+std::size_t XSDSimpleTypeNode::unionInlineMemberCount() const {
+    auto unionElement = variantChild("union");
+    return unionElement ? childrenNamed(*unionElement, childName("simpleType")).size() : 0;
+}
+
 std::vector<std::string> XSDSimpleTypeNode::unionMemberTypes() const {
     auto unionElement = variantChild("union");
     const auto* memberTypes = unionElement ? unionElement->attribute("memberTypes") : nullptr;

@@ -97,6 +97,8 @@ public:
     // "memberTypes" of the union split at single spaces. Writing joins with single
     // spaces, removes the attribute for an empty list, and needs a union.
     std::vector<std::string> unionMemberTypes() const;
+    // The anonymous member types declared inside the union (its simpleType children).
+    std::size_t unionInlineMemberCount() const;
     void setUnionMemberTypes(const std::vector<std::string>& memberTypes);
 
     // "itemType" of the list; writing needs a list.

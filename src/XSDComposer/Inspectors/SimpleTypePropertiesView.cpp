@@ -256,17 +256,24 @@ void SimpleTypePropertiesView::writeMembers(std::vector<std::string> members) {
 void SimpleTypePropertiesView::showUnion(const SchemaNodeViewModel& node, const std::vector<XSDTypeReference>* members) {
     const bool readOnly = node.isReadOnly();
     union_->setVisible(members && !readOnly);
-    readOnlyUnion_->setVisible(members && readOnly && !members->empty());
+    readOnlyUnion_->setVisible(false);
     if (!members) return;
+    // The model reads only the named members; the anonymous ones are counted in the
+    // XML when the node has it.
+    const auto& wrapper = node.wrapperSimpleType();
+    const std::size_t inlineCount =
+        wrapper ? wrapper->unionInlineMemberCount()
+                : static_cast<std::size_t>(std::count_if(members->begin(), members->end(),
+                                                         [](const auto& member) { return !member.asNamed(); }));
 
     if (readOnly) {
         std::vector<QString> texts;
-        std::vector<bool> inlineTypes;
-        for (const auto& member : *members) {
-            const auto* name = member.asNamed();
-            texts.push_back(name ? text(*name) : QStringLiteral("(inline type)"));
-            inlineTypes.push_back(name == nullptr);
-        }
+        for (const auto& member : *members)
+            if (const auto* name = member.asNamed()) texts.push_back(text(*name));
+        std::vector<bool> inlineTypes(texts.size(), false);
+        texts.resize(texts.size() + inlineCount, QStringLiteral("(inline type)"));
+        inlineTypes.resize(texts.size(), true);
+        readOnlyUnion_->setVisible(!texts.empty());
         showLines(readOnlyUnionLines_, texts, inlineTypes, [this] {
             auto* label = line(readOnlyUnion_, false);
             readOnlyUnion_->addRow(label);
@@ -301,8 +308,6 @@ void SimpleTypePropertiesView::showUnion(const SchemaNodeViewModel& node, const 
     }
     memberRowsHolder_->setVisible(!names.empty());
 
-    const auto inlineCount = static_cast<std::size_t>(
-        std::count_if(members->begin(), members->end(), [](const auto& member) { return !member.asNamed(); }));
     showLines(inlineMemberLines_, std::vector<QString>(inlineCount, QStringLiteral("(inline type)")),
               std::vector<bool>(inlineCount, true), [this] {
                   auto* label = line(inlineMembersHolder_, true);

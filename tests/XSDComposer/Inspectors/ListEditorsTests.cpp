@@ -159,8 +159,13 @@ TEST(EnumerationListSection, DoubleClickEditsAValueInPlace) {
 }
 
 TEST(PatternEditorRow, MarksFollowTheTextAsTyped) {
+    // The model takes every commit, as the facet section's does.
     CommitLog commits;
-    auto* row = new PatternEditorRow(QString(), commits.handler());
+    auto* row = new PatternEditorRow(QString(), {});
+    row->setOnCommit([&](const QString& pattern) {
+        commits.values.push_back(pattern);
+        row->setPattern(pattern);
+    });
     InspectorHost host(row, {360, 200});
     EXPECT_EQ(row->patternField()->placeholderText(), QStringLiteral("(none)"));
     EXPECT_NE(row->findChild<QWidget*>(QStringLiteral("composer.properties.row.Pattern")), nullptr);
@@ -190,8 +195,8 @@ TEST(PatternEditorRow, MarksFollowTheTextAsTyped) {
     EXPECT_TRUE(row->limitNote()->isVisible());
     EXPECT_EQ(row->testMark()->toolTip(), QString::fromUtf8(PatternEditorRow::timeLimitMessage));
     host.save(QStringLiteral("pattern-editor-time-limit.png"));
-    // Nothing was committed by typing alone.
-    EXPECT_TRUE(commits.values.empty());
+    // Moving to the test field committed each pattern; none changed by typing a value.
+    EXPECT_EQ(commits.values, (std::vector<QString>{"(abc", "a|b", "(a+)+b"}));
 }
 
 TEST(PatternEditorRow, CommitsTrimmedTextOnReturnAndOnLeaving) {

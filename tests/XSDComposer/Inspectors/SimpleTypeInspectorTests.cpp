@@ -272,35 +272,44 @@ TEST(SimpleTypeInspector, UnionMembersAreRemovedAndAdded) {
     }
 }
 
-TEST(SimpleTypeInspector, EnumerationEditsKeepEachValuesAnnotation) {
+namespace {
+
+// Whether the schema holds the enumeration value with this documentation inside it.
+::testing::AssertionResult documented(const InspectedSimpleType& shown, std::string_view value,
+                                      std::string_view documentation) {
+    return holdsCompact(shown.text(), "<xs:enumeration value=\"" + std::string(value) +
+                                          "\"><xs:annotation><xs:documentation>" + std::string(documentation) +
+                                          "</xs:documentation>");
+}
+
+} // namespace
+
+TEST(SimpleTypeInspector, RemovingOneOfTwoEqualValuesKeepsTheOthersAnnotation) {
     InspectedSimpleType shown(simpleTypeSchema);
     auto* section = shown.view().enumerationSection();
     clickButton(section->section()->disclosureButton());
     EXPECT_TRUE(shown.view().isEnumerationsExpanded());
-    auto annotated = [&](std::string_view value, std::string_view documentation) {
-        return holds(shown.text(), "<xs:enumeration value=\"" + std::string(value) +
-                                       "\">\n                <xs:annotation>\n                    "
-                                       "<xs:documentation>" +
-                                       std::string(documentation) + "</xs:documentation>");
-    };
-    {
-        // Removing the first of two equal values keeps the second one's documentation.
-        EditWatch watch(shown.composer);
-        clickButton(section->valueRow(0).remove);
-        EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Enumerations")));
-        EXPECT_EQ(shown.text().find("Alpha"), std::string::npos);
-        EXPECT_TRUE(annotated("A", "Second A"));
-        EXPECT_EQ(section->section()->objectName(),
-                  QStringLiteral("composer.properties.section.Enumerations (2)"));
-        shown.composer.undoStack.undo();
-    }
+    EditWatch watch(shown.composer);
+    clickButton(section->valueRow(0).remove);
+    EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Enumerations")));
+    EXPECT_EQ(shown.text().find("Alpha"), std::string::npos);
+    EXPECT_TRUE(documented(shown, "A", "Second A"));
+    EXPECT_EQ(section->enumerations(), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(section->section()->objectName(), QStringLiteral("composer.properties.section.Enumerations (2)"));
+}
+
+TEST(SimpleTypeInspector, EnumerationEditsKeepEachValuesAnnotation) {
+    InspectedSimpleType shown(simpleTypeSchema);
+    auto* section = shown.view().enumerationSection();
+    clickButton(section->section()->disclosureButton());
     {
         EditWatch watch(shown.composer);
         clickButton(section->valueRow(2).moveUp);
+
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Enumerations")));
         EXPECT_EQ(section->enumerations(), (std::vector<std::string>{"A", "A", "B"}));
-        EXPECT_TRUE(annotated("A", "Alpha"));
-        EXPECT_TRUE(annotated("A", "Second A"));
+        EXPECT_TRUE(documented(shown, "A", "Alpha"));
+        EXPECT_TRUE(documented(shown, "A", "Second A"));
         EXPECT_LT(shown.text().find("Alpha"), shown.text().find("Second A"));
     }
     {
@@ -316,15 +325,15 @@ TEST(SimpleTypeInspector, EnumerationEditsKeepEachValuesAnnotation) {
         QTest::mouseDClick(row.value, Qt::LeftButton);
         enter(row.editor, QStringLiteral("Z"));
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Enumerations")));
-        EXPECT_TRUE(annotated("Z", "Alpha"));
+        EXPECT_TRUE(documented(shown, "Z", "Alpha"));
     }
     {
         EditWatch watch(shown.composer);
         enter(section->newValueField(), QStringLiteral("  small  "));
         EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Enumerations")));
         EXPECT_TRUE(holds(shown.text(), "<xs:enumeration value=\"small\"/>\n        </xs:restriction>"));
-        EXPECT_TRUE(annotated("A", "Second A"));
-        EXPECT_TRUE(annotated("Z", "Alpha"));
+        EXPECT_TRUE(documented(shown, "A", "Second A"));
+        EXPECT_TRUE(documented(shown, "Z", "Alpha"));
         EXPECT_TRUE(section->newValueField()->text().isEmpty());
         EXPECT_EQ(section->enumerations(), (std::vector<std::string>{"A", "Z", "B", "small"}));
     }
