@@ -34,6 +34,13 @@ bool isOneOf(std::string_view name, std::initializer_list<std::string_view> name
 
 } // namespace
 
+void alignLabelColumn(QWidget& container) {
+    const auto labels = container.findChildren<PropertyLabel*>();
+    int widest = 0;
+    for (auto* label : labels) widest = std::max(widest, label->sizeHint().width());
+    for (auto* label : labels) label->setMinimumWidth(widest);
+}
+
 FacetCategory SimpleTypeFacetSection::categoryOf(const std::optional<std::string>& baseType) {
     if (!baseType) return FacetCategory::other;
     const std::string_view local = localName(*baseType);
@@ -98,6 +105,8 @@ SimpleTypeFacetSection::SimpleTypeFacetSection(bool expanded, FacetCommit onComm
         readOnlyRows_[i] = new PropertyRow(label, QString(), readOnly_);
         readOnly_->addRow(readOnlyRows_[i]);
     }
+    alignLabelColumn(*editable_);
+    alignLabelColumn(*readOnly_);
 }
 
 void SimpleTypeFacetSection::setExpanded(bool expanded) {

@@ -17,6 +17,10 @@ namespace XSDComposer {
 
 class PatternEditorRow;
 
+// Gives every row label below the container the width of the widest, so that the
+// fields of a section start at one edge.
+void alignLabelColumn(QWidget& container);
+
 // The kind of a restriction's base type, which decides the facet rows offered.
 enum class FacetCategory { stringLike, numeric, dateTime, boolean, other };
 

@@ -117,6 +117,7 @@ void SimpleTypePropertiesView::buildGeneral() {
     for (QWidget* row : std::initializer_list<QWidget*>{nameRow_, variantRow_, readOnlyName_, readOnlyVariant_,
                                                         baseTypeRow_, readOnlyBaseType_})
         general_->addRow(row);
+    alignLabelColumn(*general_);
     column()->addWidget(general_);
 }
 

@@ -48,8 +48,14 @@ struct InspectedSimpleType {
     InspectorHost host;
 
     explicit InspectedSimpleType(const std::string& text, std::string_view key = "simpleType:Code")
-        : composer(text), panel(new XSDComposer::PropertiesPanel(composer.state)), host(panel, {400, 960}) {
+        : composer(text), panel(makePanel(composer.state)), host(panel, {400, 1000}) {
         select(key);
+    }
+
+    static XSDComposer::PropertiesPanel* makePanel(XSDComposer::ComposerState& state) {
+        auto* made = new XSDComposer::PropertiesPanel(state);
+        made->setMinimumHeight(920); // the window's height, not the scroll area's wish
+        return made;
     }
 
     void select(std::string_view key) {
