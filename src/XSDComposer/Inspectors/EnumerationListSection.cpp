@@ -11,9 +11,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace XSDComposer {
+
+QString moreValuesNote(std::size_t count) {
+    if (count <= shownValueLimit) return {};
+    return QStringLiteral("Showing the first %1 of %2 values.").arg(shownValueLimit).arg(count);
+}
 
 namespace EnumerationEdits {
 
@@ -68,11 +75,17 @@ EnumerationListSection::EnumerationListSection(std::vector<std::string> enumerat
     rowsLayout->setContentsMargins(0, 0, 0, 0);
     rowsLayout->setSpacing(4);
     section_->addRow(rowsHolder_);
+    moreValues_ = new QLabel(section_);
+    moreValues_->setTextFormat(Qt::PlainText);
+    moreValues_->setFont(InspectorStyle::caption());
+    InspectorStyle::setTextColor(*moreValues_, InspectorStyle::secondaryLabel(*this));
+    section_->addRow(moreValues_);
 
     auto* addRow = new QWidget(section_);
     auto* addLayout = new QHBoxLayout(addRow);
     addLayout->setContentsMargins(0, 0, 0, 0);
     newValueField_ = new QLineEdit(addRow);
+    newValueField_->setMaxLength(std::numeric_limits<int>::max());
     newValueField_->setPlaceholderText(QStringLiteral("New value"));
     newValueField_->setFont(InspectorStyle::monospacedBody());
     addLayout->addWidget(newValueField_, 1);
@@ -116,6 +129,7 @@ EnumerationListSection::ValueRow& EnumerationListSection::makeRow() {
     value->installEventFilter(this);
     layout->addWidget(value, 1);
     auto* editor = new QLineEdit(row);
+    editor->setMaxLength(std::numeric_limits<int>::max());
     editor->setFont(InspectorStyle::monospacedBody());
     editor->installEventFilter(this);
     editor->hide();
@@ -146,10 +160,11 @@ EnumerationListSection::ValueRow& EnumerationListSection::makeRow() {
 }
 
 void EnumerationListSection::showRows() {
-    while (rows_.size() < enumerations_.size()) makeRow();
+    const std::size_t shownCount = std::min(enumerations_.size(), shownValueLimit);
+    while (rows_.size() < shownCount) makeRow();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         auto& row = rows_[i];
-        const bool shown = i < enumerations_.size();
+        const bool shown = i < shownCount;
         row.row->setVisible(shown);
         if (!shown) continue;
         row.value->setText(QString::fromStdString(enumerations_[i]));
@@ -160,6 +175,8 @@ void EnumerationListSection::showRows() {
         row.moveDown->setEnabled(i + 1 < enumerations_.size());
     }
     rowsHolder_->setVisible(!enumerations_.empty());
+    moreValues_->setText(moreValuesNote(enumerations_.size()));
+    moreValues_->setVisible(enumerations_.size() > shownValueLimit);
 }
 
 void EnumerationListSection::add() {
@@ -170,7 +187,7 @@ void EnumerationListSection::add() {
 }
 
 void EnumerationListSection::beginEditing(std::size_t index) {
-    if (index >= enumerations_.size()) return;
+    if (index >= std::min(enumerations_.size(), rows_.size())) return;
     if (editingIndex_ && *editingIndex_ != index) finishEditing(*editingIndex_, true);
     if (index >= enumerations_.size()) return;
     editingIndex_ = index;

@@ -23,6 +23,12 @@ namespace XSDComposer {
 // that is moved, edited or kept beside a removed equal one keeps its element in the
 // schema, and with it its annotation. Values are identified by position, never by
 // text: equal values are separate entries.
+// At most this many values get a row of their own: a schema may list many thousands,
+// and a row of widgets for each would stall the panel. The rest are counted in a note.
+inline constexpr std::size_t shownValueLimit = 1000;
+// The note under a list cut at shownValueLimit; empty for a list that is not.
+QString moreValuesNote(std::size_t count);
+
 namespace EnumerationEdits {
 
 using Entry = XMLApiKit::XSDSimpleTypeNode::EnumerationEntry;
@@ -72,6 +78,7 @@ public:
     };
     const ValueRow& valueRow(std::size_t index) const { return rows_.at(index); }
     QLineEdit* newValueField() const { return newValueField_; }
+    QLabel* moreValuesLabel() const { return moreValues_; }
     QToolButton* addButton() const { return addButton_; }
 
 signals:
@@ -97,6 +104,7 @@ private:
     // Rows are made as the list grows and hidden when it shrinks, never deleted: an
     // update may arrive while one of their own buttons is still being clicked.
     std::vector<ValueRow> rows_;
+    QLabel* moreValues_;
     QLineEdit* newValueField_;
     QToolButton* addButton_;
     std::optional<std::size_t> editingIndex_;

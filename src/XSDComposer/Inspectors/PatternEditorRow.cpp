@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace XSDComposer {
 
 namespace Regex = Platform::RegularExpression;
@@ -43,6 +45,9 @@ PatternEditorRow::PatternEditorRow(const QString& pattern, CommitHandler onCommi
     patternLayout->setContentsMargins(0, 0, 0, 0);
     patternLayout->addWidget(new PropertyLabel(QStringLiteral("Pattern"), patternRow));
     patternField_ = new QLineEdit(pattern, patternRow);
+    // A pattern longer than a field's usual limit must not be cut short, or editing it
+    // would commit the cut text.
+    patternField_->setMaxLength(std::numeric_limits<int>::max());
     patternField_->setPlaceholderText(QStringLiteral("(none)"));
     patternField_->setFont(InspectorStyle::monospacedBody());
     patternField_->installEventFilter(this);

@@ -157,8 +157,15 @@ QLabel* SimpleTypePropertiesView::line(QWidget* parent, bool inlineType) {
     return label;
 }
 
-void SimpleTypePropertiesView::showLines(std::vector<QLabel*>& lines, const std::vector<QString>& texts,
-                                         const std::vector<bool>& secondary, const std::function<QLabel*()>& make) {
+void SimpleTypePropertiesView::showLines(std::vector<QLabel*>& lines, std::vector<QString> texts,
+                                         std::vector<bool> secondary, const std::function<QLabel*()>& make) {
+    if (texts.size() > shownValueLimit) {
+        const QString note = moreValuesNote(texts.size());
+        texts.resize(shownValueLimit);
+        secondary.resize(shownValueLimit);
+        texts.push_back(note);
+        secondary.push_back(true);
+    }
     while (lines.size() < texts.size()) lines.push_back(make());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const bool shown = i < texts.size();
@@ -284,7 +291,8 @@ void SimpleTypePropertiesView::showUnion(const SchemaNodeViewModel& node, const 
     }
 
     const auto names = memberNames();
-    while (memberRows_.size() < names.size()) {
+    const std::size_t shownNames = std::min(names.size(), shownValueLimit);
+    while (memberRows_.size() < shownNames) {
         const std::size_t index = memberRows_.size();
         auto* row = new QWidget(memberRowsHolder_);
         auto* layout = new QHBoxLayout(row);
@@ -304,8 +312,8 @@ void SimpleTypePropertiesView::showUnion(const SchemaNodeViewModel& node, const 
         memberRows_.push_back({row, name, remove});
     }
     for (std::size_t i = 0; i < memberRows_.size(); ++i) {
-        memberRows_[i].row->setVisible(i < names.size());
-        if (i < names.size()) memberRows_[i].name->setText(text(names[i]));
+        memberRows_[i].row->setVisible(i < shownNames);
+        if (i < shownNames) memberRows_[i].name->setText(text(names[i]));
     }
     memberRowsHolder_->setVisible(!names.empty());
 

@@ -82,8 +82,9 @@ private:
     // A plain line in a section: monospaced for a name, secondary for "(inline type)".
     QLabel* line(QWidget* parent, bool inlineType);
     // Lines made as a list grows and hidden when it shrinks, never deleted.
-    static void showLines(std::vector<QLabel*>& lines, const std::vector<QString>& texts,
-                          const std::vector<bool>& secondary, const std::function<QLabel*()>& make);
+    // Past shownValueLimit a note counts the lines left out.
+    static void showLines(std::vector<QLabel*>& lines, std::vector<QString> texts, std::vector<bool> secondary,
+                          const std::function<QLabel*()>& make);
 
     bool isFacetsExpanded_ = true;
     bool isEnumerationsExpanded_ = false;

@@ -190,7 +190,7 @@ TEST(PatternEditorRow, MarksFollowTheTextAsTyped) {
 
     // A pattern that backtracks without end on the value is stopped, and says so.
     typeInto(row->patternField(), QStringLiteral("(a+)+b"));
-    typeInto(row->testField(), QString(40, QLatin1Char('a')));
+    typeInto(row->testField(), QString(26, QLatin1Char('a')));
     EXPECT_EQ(row->testShown(), TestMark::timeLimitHit);
     EXPECT_TRUE(row->limitNote()->isVisible());
     EXPECT_EQ(row->testMark()->toolTip(), QString::fromUtf8(PatternEditorRow::timeLimitMessage));

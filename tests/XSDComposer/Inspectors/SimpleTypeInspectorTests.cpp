@@ -399,3 +399,25 @@ TEST(SimpleTypeInspector, Screenshot) {
     typeInto(row->patternField(), QStringLiteral("[A-Z]+("));
     shown.save(QStringLiteral("simple-type-pattern-invalid.png"));
 }
+
+TEST(SimpleTypeInspector, AVeryLongValueListShowsItsFirstValuesAndSaysSo) {
+    std::string values;
+    for (int i = 0; i < 4000; ++i) values += "<xs:enumeration value=\"v" + std::to_string(i) + "\"/>";
+    InspectedSimpleType shown(
+        schemaDocument("<xs:simpleType name=\"Code\"><xs:restriction base=\"xs:token\">" + values +
+                       "</xs:restriction></xs:simpleType>"));
+    auto* section = shown.view().enumerationSection();
+    clickButton(section->section()->disclosureButton());
+    EXPECT_EQ(section->section()->objectName(), QStringLiteral("composer.properties.section.Enumerations (4000)"));
+    ASSERT_TRUE(section->moreValuesLabel()->isVisibleTo(&shown.view()));
+    EXPECT_EQ(section->moreValuesLabel()->text(), QStringLiteral("Showing the first 1000 of 4000 values."));
+    EXPECT_TRUE(section->valueRow(999).row->isVisibleTo(&shown.view()));
+    EXPECT_TRUE(section->valueRow(999).moveDown->isEnabled());
+
+    // The values not shown stay, and a new one still goes at the end.
+    EditWatch watch(shown.composer);
+    enter(section->newValueField(), QStringLiteral("last"));
+    EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Enumerations")));
+    EXPECT_TRUE(holdsCompact(shown.text(), "<xs:enumeration value=\"v3999\"/><xs:enumeration value=\"last\"/>"));
+    EXPECT_EQ(section->moreValuesLabel()->text(), QStringLiteral("Showing the first 1000 of 4001 values."));
+}
