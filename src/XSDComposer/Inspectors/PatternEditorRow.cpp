@@ -91,6 +91,12 @@ void PatternEditorRow::setPattern(const QString& pattern) {
     edited_ = false;
 }
 
+void PatternEditorRow::resetPattern(const QString& pattern) {
+    pattern_ = pattern;
+    edited_ = false;
+    if (patternField_->text() != pattern) patternField_->setText(pattern);
+}
+
 bool PatternEditorRow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == patternField_ && event->type() == QEvent::FocusOut) {
         commit();

@@ -39,6 +39,9 @@ public:
     QString pattern() const { return pattern_; }
     // A new committed pattern; the field takes it over unless the user is typing in it.
     void setPattern(const QString& pattern);
+    // The pattern of another type: the field shows it, whatever was typed for the
+    // type before, so that text never reaches a type it was not typed for.
+    void resetPattern(const QString& pattern);
     void setOnCommit(CommitHandler onCommit) { onCommit_ = std::move(onCommit); }
 
     QLineEdit* patternField() const { return patternField_; }

@@ -167,7 +167,13 @@ void SimpleTypeFacetSection::showFacets(const SchemaNodeViewModel& node, const X
         return QString::fromStdString(value.value_or(std::string()));
     };
     const FacetCategory category = categoryOf(restriction.base);
-    patternRow_->setPattern(text("pattern"));
+    // A rebuilt node of the same type keeps what is being typed; another type does not.
+    if (node.stateKey() != shownKey_) {
+        shownKey_ = node.stateKey();
+        patternRow_->resetPattern(text("pattern"));
+    } else {
+        patternRow_->setPattern(text("pattern"));
+    }
     for (std::size_t i = 1; i < facetNames.size(); ++i) {
         rows_[i]->setVisible(offers(category, facetNames[i]));
         if (auto* picker = qobject_cast<PickerPropertyRow*>(rows_[i]))

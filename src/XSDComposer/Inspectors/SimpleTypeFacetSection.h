@@ -71,6 +71,7 @@ private:
     static std::size_t indexOf(std::string_view facet);
 
     FacetCommit onCommit_;
+    std::string shownKey_; // the type whose pattern the pattern row holds
     CollapsiblePropertySection* editable_;
     CollapsiblePropertySection* readOnly_;
     PatternEditorRow* patternRow_;

@@ -421,3 +421,16 @@ TEST(SimpleTypeInspector, AVeryLongValueListShowsItsFirstValuesAndSaysSo) {
     EXPECT_TRUE(holdsCompact(shown.text(), "<xs:enumeration value=\"v3999\"/><xs:enumeration value=\"last\"/>"));
     EXPECT_EQ(section->moreValuesLabel()->text(), QStringLiteral("Showing the first 1000 of 4001 values."));
 }
+
+TEST(SimpleTypeInspector, APatternTypedForOneTypeNeverReachesAnother) {
+    InspectedSimpleType shown(simpleTypeSchema);
+    auto* row = shown.view().facetSection()->patternRow();
+    const std::string before = shown.text();
+    typeInto(row->patternField(), QStringLiteral("[a-z]+"));
+    // Another simple type is selected while the field still has the focus.
+    shown.select("simpleType:Amount");
+    EXPECT_TRUE(row->patternField()->text().isEmpty());
+    shown.host.clickElsewhere();
+    EXPECT_EQ(shown.text(), before);
+    EXPECT_EQ(shown.composer.undoStack.count(), 0);
+}
