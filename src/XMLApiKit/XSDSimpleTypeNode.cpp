@@ -58,25 +58,46 @@ std::vector<std::string> XSDSimpleTypeNode::enumerations() const {
 }
 
 void XSDSimpleTypeNode::setEnumerations(const std::vector<std::string>& values) {
+    // Each value continues the first unused element that already holds it.
+    std::vector<std::string> current = enumerations();
+    std::vector<bool> used(current.size(), false);
+    std::vector<EnumerationEntry> entries;
+    entries.reserve(values.size());
+    for (const auto& value : values) {
+        std::size_t match = 0;
+        while (match < current.size() && (used[match] || current[match] != value)) ++match;
+        std::optional<std::size_t> source;
+        if (match < current.size()) {
+            used[match] = true;
+            source = match;
+        }
+        entries.push_back({value, source});
+    }
+    setEnumerationEntries(entries);
+}
+
+void XSDSimpleTypeNode::setEnumerationEntries(const std::vector<EnumerationEntry>& entries) {
     auto restriction = variantChild("restriction");
     if (!restriction) return;
     const auto name = childName("enumeration");
     auto& children = restriction->children();
 
-    // Each value takes the first unused element that already holds it.
+    // The elements enumerations() reads values from, by the same positions.
     std::vector<XMLElementRef> existing = childrenNamed(*restriction, name);
-    std::vector<bool> reused(existing.size(), false);
+    std::vector<XMLElementRef> valued;
+    for (const auto& element : existing)
+        if (element->attribute("value")) valued.push_back(element);
+    std::vector<bool> reused(valued.size(), false);
     std::vector<XMLNode> ordered;
-    for (const auto& value : values) {
-        std::size_t match = 0;
-        while (match < existing.size() && (reused[match] || !existing[match]->attribute("value") ||
-                                           *existing[match]->attribute("value") != value))
-            ++match;
-        if (match < existing.size()) {
-            reused[match] = true;
-            ordered.push_back(XMLNode::element(existing[match]));
+    for (const auto& entry : entries) {
+        // An element continues at most once; a second claim gets a new element.
+        if (entry.source && *entry.source < valued.size() && !reused[*entry.source]) {
+            reused[*entry.source] = true;
+            auto& kept = valued[*entry.source];
+            if (*kept->attribute("value") != entry.value) kept->attributes().set("value", entry.value);
+            ordered.push_back(XMLNode::element(kept));
         } else {
-            ordered.push_back(XMLNode::element(makeXSDElement(name, StringDictionary{{"value", value}})));
+            ordered.push_back(XMLNode::element(makeXSDElement(name, StringDictionary{{"value", entry.value}})));
         }
     }
 
@@ -112,6 +133,11 @@ void XSDSimpleTypeNode::setFacetValue(std::string_view facet, std::optional<std:
     if (value)
         restriction->children().push_back(
             XMLNode::element(makeXSDElement(name, StringDictionary{{"value", std::move(*value)}})));
+}
+
+std::size_t XSDSimpleTypeNode::unionInlineMemberCount() const {
+    auto unionElement = variantChild("union");
+    return unionElement ? childrenNamed(*unionElement, childName("simpleType")).size() : 0;
 }
 
 std::vector<std::string> XSDSimpleTypeNode::unionMemberTypes() const {

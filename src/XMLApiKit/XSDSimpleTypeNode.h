@@ -55,6 +55,17 @@ public:
     // others. Nothing happens without a restriction.
     std::vector<std::string> enumerations() const;
     void setEnumerations(const std::vector<std::string>& values);
+    // One value of a rewritten list, and the position in enumerations() of the value
+    // it continues (edited, moved or left as it was), whose element it keeps with its
+    // annotation and other attributes; none for a new value.
+    struct EnumerationEntry {
+        std::string value;
+        std::optional<std::size_t> source;
+        friend bool operator==(const EnumerationEntry&, const EnumerationEntry&) = default;
+    };
+    // The same by positions, so that of two equal values the one the user meant keeps
+    // its element. A position out of range, or claimed twice, makes a new element.
+    void setEnumerationEntries(const std::vector<EnumerationEntry>& entries);
 
     // The "value" of the restriction's first facet element named p:facet. Writing
     // replaces every such facet with one new one at the end of the restriction (no
@@ -86,6 +97,8 @@ public:
     // "memberTypes" of the union split at single spaces. Writing joins with single
     // spaces, removes the attribute for an empty list, and needs a union.
     std::vector<std::string> unionMemberTypes() const;
+    // The anonymous member types declared inside the union (its simpleType children).
+    std::size_t unionInlineMemberCount() const;
     void setUnionMemberTypes(const std::vector<std::string>& memberTypes);
 
     // "itemType" of the list; writing needs a list.

@@ -135,6 +135,34 @@ TEST(XSDSimpleTypeNode, SettingEnumerationsKeepsTheElementsOfValuesThatStay) {
     EXPECT_EQ(type.maxLength(), "5");
 }
 
+TEST(XSDSimpleTypeNode, EnumerationEntriesKeepTheElementsTheyContinue) {
+    auto type = typeOf("<xs:restriction base='xs:string'>"
+                       "<xs:enumeration value='a' id='first'/><xs:enumeration value='b'/><xs:enumeration/>"
+                       "<xs:enumeration value='a' id='second'/></xs:restriction>");
+    auto restriction = restrictionOf(type);
+    auto old = childrenNamed(*restriction, "xs:enumeration");
+    using Entry = XSDSimpleTypeNode::EnumerationEntry;
+
+    // Of two equal values, removing the first keeps the second's element, which a
+    // match by value would have given to the first.
+    type.setEnumerationEntries(std::vector<Entry>{{"b", 1}, {"a", 2}});
+    auto now = childrenNamed(*restriction, "xs:enumeration");
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now[0], old[1]);
+    EXPECT_EQ(now[1], old[3]);
+    EXPECT_EQ(*now[1]->attribute("id"), "second");
+
+    // An edited value keeps its element and attributes; a second claim on one element,
+    // and a position out of range, make new elements.
+    type.setEnumerationEntries(std::vector<Entry>{{"z", 1}, {"z2", 1}, {"q", 7}, {"n", std::nullopt}});
+    now = childrenNamed(*restriction, "xs:enumeration");
+    ASSERT_EQ(now.size(), 4u);
+    EXPECT_EQ(now[0], old[3]);
+    EXPECT_EQ(now[0]->attributes(), (StringDictionary{{"value", "z"}, {"id", "second"}}));
+    for (std::size_t i = 1; i < now.size(); ++i) EXPECT_FALSE(now[i]->attribute("id"));
+    EXPECT_EQ(type.enumerations(), (Names{"z", "z2", "q", "n"}));
+}
+
 TEST(XSDSimpleTypeNode, EnumerationsWithoutEarlierOnesGoAtTheEnd) {
     auto type = typeOf("<xs:restriction base='xs:string'><xs:pattern value='p'/></xs:restriction>");
     type.setEnumerations({"x", "y"});

@@ -146,6 +146,13 @@ CollapsiblePropertySection::CollapsiblePropertySection(const QString& title, boo
     showExpansion();
 }
 
+void CollapsiblePropertySection::setTitle(const QString& title) {
+    if (title == title_) return;
+    title_ = title;
+    setObjectName(InspectorStyle::sectionID(title));
+    disclosure_->setText(title);
+}
+
 void CollapsiblePropertySection::setExpanded(bool expanded) {
     if (expanded == expanded_) return;
     expanded_ = expanded;

@@ -101,6 +101,9 @@ public:
     CollapsiblePropertySection(const QString& title, bool expanded, QWidget* parent = nullptr);
 
     QString title() const { return title_; }
+    // A title that counts what the section holds changes with it, and so does the
+    // section's identifier.
+    void setTitle(const QString& title);
     bool isExpanded() const { return expanded_; }
     void setExpanded(bool expanded);
     void addRow(QWidget* row);

@@ -1,11 +1,10 @@
 #include "XSDComposer/Inspectors/InspectorRegistry.h"
-#include "XSDComposer/Inspectors/PlainPropertiesView.h"
+#include "XSDComposer/Inspectors/SimpleTypePropertiesView.h"
 
 namespace XSDComposer {
 
-// The inspector of simpleType nodes: the plain rows until their own inspector is here.
 NodeInspector* makeSimpleTypeInspector(ComposerState& composerState, QWidget* parent) {
-    return new PlainPropertiesView(composerState, parent);
+    return new SimpleTypePropertiesView(composerState, parent);
 }
 
 } // namespace XSDComposer

@@ -487,4 +487,14 @@ void ComposerState::changeEnumerations(const SchemaNodeRef& node, const std::vec
     });
 }
 
+void ComposerState::changeEnumerationEntries(const SchemaNodeRef& node,
+                                             const std::vector<XSDSimpleTypeNode::EnumerationEntry>& entries) {
+    if (!node || !simpleTypeElement(*node)) return;
+    auto type = *node->wrapperSimpleType();
+    performUndoable("Change Enumerations", [&] {
+        type.setEnumerationEntries(entries);
+        commitDOMChanges();
+    });
+}
+
 } // namespace XSDComposer

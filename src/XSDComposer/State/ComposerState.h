@@ -450,6 +450,11 @@ public:
     // and keeps the others.
     void changeFacet(const SchemaNodeRef& node, std::string_view name, std::optional<std::string> value);
     void changeEnumerations(const SchemaNodeRef& node, const std::vector<std::string>& values);
+    // The same with each value's origin among the current values, so that a value
+    // edited, moved or kept beside a removed equal one keeps its element (and the
+    // annotation inside it).
+    void changeEnumerationEntries(const SchemaNodeRef& node,
+                                  const std::vector<XMLApiKit::XSDSimpleTypeNode::EnumerationEntry>& entries);
 
     // ---- Changing references ----
 

@@ -31,6 +31,17 @@ constexpr std::string_view rawValue(SimpleTypeBase base) {
                                           "date",   "dateTime", "float",  "double"};
     return names[static_cast<int>(base)];
 }
+// The variant as the user reads it: "Restriction", "List", "Union".
+constexpr std::string_view rawValue(SimpleTypeVariant variant) {
+    constexpr std::string_view names[] = {"Restriction", "List", "Union"};
+    return names[static_cast<int>(variant)];
+}
+// The variant whose text this is exactly; none for any other text.
+constexpr std::optional<SimpleTypeVariant> simpleTypeVariant(std::string_view text) {
+    for (auto variant : {SimpleTypeVariant::restriction, SimpleTypeVariant::list, SimpleTypeVariant::union_})
+        if (rawValue(variant) == text) return variant;
+    return std::nullopt;
+}
 // The compositor's local name ("sequence", "choice", "all").
 constexpr std::string_view rawValue(CompositorChoice choice) {
     constexpr std::string_view names[] = {"sequence", "choice", "all"};
