@@ -14,35 +14,16 @@ const QString anyNamespace = QStringLiteral("##any");
 const QString strict = QStringLiteral("strict");
 } // namespace
 
-// Every operation gets its own hold on the node: the rebuild it causes hands this
-// view the node's successor while the operation still runs. Afterwards the rows
-// show the node again: a refused change would leave a menu on the user's choice.
-// Only rows in use act: a row hidden for the node now shown still reports when its
-// field loses the focus as it goes.
 AnyPropertiesView::AnyPropertiesView(ComposerState& composerState, QWidget* parent)
     : NodeInspector(composerState, parent),
-      occurrenceRows_(OccurrenceRows::make(
-          [this](const QString& value) {
-              if (!occurrence_->isVisibleTo(this)) return;
-              this->composerState().changeMinOccurs(SchemaNodeRef(node()), value.toStdString());
-              refresh();
-          },
-          [this](const QString& value) {
-              if (!occurrence_->isVisibleTo(this)) return;
-              this->composerState().changeMaxOccurs(SchemaNodeRef(node()), value.toStdString());
-              refresh();
-          })) {
+      occurrenceRows_(OccurrenceRows::make(thenShow(editHandler(&ComposerState::changeMinOccurs, false), [this] { refresh(); }),
+                                           thenShow(editHandler(&ComposerState::changeMaxOccurs, false), [this] { refresh(); }))) {
     constraints_ = new PropertySection(QStringLiteral("Constraints"));
-    namespaceField_ = new TextFieldPropertyRow(QStringLiteral("Namespace"), {}, anyNamespace, [this](const QString& value) {
-        if (namespaceField_->isVisibleTo(this)) this->composerState().changeNamespace(SchemaNodeRef(node()), value.toStdString());
-    });
+    namespaceField_ = new TextFieldPropertyRow(QStringLiteral("Namespace"), {}, anyNamespace,
+                                               editHandler(&ComposerState::changeNamespace, false));
     processPicker_ = new PickerPropertyRow(QStringLiteral("Process"), {}, {strict, QStringLiteral("lax"), QStringLiteral("skip")},
-                                           [this](const QString& value) {
-                                               if (!processPicker_->isVisibleTo(this)) return;
-                                               this->composerState().changeProcessContents(SchemaNodeRef(node()),
-                                                                                           value.toStdString());
-                                               refresh();
-                                           });
+                                           thenShow(editHandler(&ComposerState::changeProcessContents, false),
+                                                    [this] { refresh(); }));
     namespaceRow_ = new PropertyRow(QStringLiteral("Namespace"), {});
     processRow_ = new PropertyRow(QStringLiteral("Process"), {});
     constraints_->addRow(namespaceField_);

@@ -34,16 +34,15 @@ QCheckBox* makeCheckBox(const QString& label) {
 
 // Every operation gets its own hold on the node: the rebuild it causes hands this
 // view the node's successor while the operation still runs. Afterwards the rows
-// show the node again: a refused change would leave a menu on the user's choice.
-// Only rows in use act: a row hidden for the node now shown still reports when its
-// field loses the focus as it goes.
+// show the node again: a refused change would leave a box or menu on the user's
+// choice.
 ComplexTypePropertiesView::ComplexTypePropertiesView(ComposerState& composerState, QWidget* parent)
     : NodeInspector(composerState, parent) {
     general_ = new PropertySection(QStringLiteral("General"));
     // Renamed as the group inspector renames: the type stays selected and, when it
     // is the diagram's root, shown.
     nameField_ = new TextFieldPropertyRow(QStringLiteral("Name"), {}, QStringLiteral("typeName"), [this](const QString& name) {
-        if (nameField_->isVisibleTo(this)) this->composerState().renameNode(SchemaNodeRef(node()), name.toStdString());
+        this->composerState().renameNode(SchemaNodeRef(node()), name.toStdString());
     });
     nameRow_ = new PropertyRow(QStringLiteral("Name"), {});
     abstractBox_ = makeCheckBox(QStringLiteral("Abstract"));
@@ -66,7 +65,6 @@ ComplexTypePropertiesView::ComplexTypePropertiesView(ComposerState& composerStat
     categoryPicker_ = new PickerPropertyRow(QStringLiteral("Category"), {}, categoryTexts(),
                                             [this](const QString& chosen) { chooseCategory(chosen); });
     basePicker_ = new TypePickerRow(QStringLiteral("Base Type"), {}, {}, [this](const QString& base) {
-        if (!basePicker_->isVisibleTo(this)) return;
         this->composerState().changeComplexTypeBase(SchemaNodeRef(node()), base.toStdString());
         refresh();
     });
@@ -156,7 +154,7 @@ void ComplexTypePropertiesView::refresh() {
     contentRow_->setVisible(!info);
     if (info) {
         const QString base = QString::fromStdString(info->baseType.value_or(std::string()));
-        basePicker_->setAvailableTypes(qStringList(state.typeNameCandidates()));
+        basePicker_->setAvailableTypes(qTexts(state.typeNameCandidates()));
         basePicker_->setCurrentType(base);
         categoryRow_->setValue(category);
         baseRow_->setValue(info->baseType ? base : QStringLiteral("(none)"));
@@ -192,7 +190,7 @@ void ComplexTypePropertiesView::chooseCategory(const QString& chosenText) {
     const auto chosen = complexTypeCategoryNamed(chosenText.toStdString());
     // The picker shows the type's category until a conversion is made.
     refresh();
-    if (!categoryPicker_->isVisibleTo(this) || !chosen || *chosen == composerState().complexTypeCategory(*node())) return;
+    if (!chosen || *chosen == composerState().complexTypeCategory(*node())) return;
     pendingCategory_ = chosen;
     presentConversionAlert();
 }

@@ -9,24 +9,10 @@
 
 namespace XSDComposer {
 
-// Every operation gets its own hold on the node: the rebuild it causes hands this
-// view the node's successor while the operation still runs. Afterwards the rows
-// show the node again: a refused change would leave a menu on the user's choice.
-// Only rows in use act: a row hidden for the node now shown still reports when its
-// field loses the focus as it goes.
 CompositorPropertiesView::CompositorPropertiesView(ComposerState& composerState, QWidget* parent)
     : NodeInspector(composerState, parent),
-      occurrenceRows_(OccurrenceRows::make(
-          [this](const QString& value) {
-              if (!occurrenceRows_.minimum->isVisibleTo(this)) return;
-              this->composerState().changeMinOccurs(SchemaNodeRef(node()), value.toStdString());
-              refresh();
-          },
-          [this](const QString& value) {
-              if (!occurrenceRows_.maximum->isVisibleTo(this)) return;
-              this->composerState().changeMaxOccurs(SchemaNodeRef(node()), value.toStdString());
-              refresh();
-          })) {
+      occurrenceRows_(OccurrenceRows::make(thenShow(editHandler(&ComposerState::changeMinOccurs, false), [this] { refresh(); }),
+                                           thenShow(editHandler(&ComposerState::changeMaxOccurs, false), [this] { refresh(); }))) {
     section_ = new PropertySection(QStringLiteral("Compositor"));
     typeRow_ = new PropertyRow(QStringLiteral("Type"), {});
     occurrenceRow_ = new PropertyRow(QStringLiteral("Occurrence"), {});

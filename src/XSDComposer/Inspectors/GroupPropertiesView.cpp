@@ -22,8 +22,6 @@ QLabel* captionLabel(const QString& text) {
 
 } // namespace
 
-// Only rows in use act: a row hidden for the node now shown still reports when its
-// field loses the focus as it goes.
 GroupPropertiesView::GroupPropertiesView(ComposerState& composerState, QWidget* parent)
     : NodeInspector(composerState, parent) {
     placeholderSection_ = new PropertySection(QStringLiteral("Reference"));
@@ -35,7 +33,7 @@ GroupPropertiesView::GroupPropertiesView(ComposerState& composerState, QWidget* 
     referenceSection_ = new PropertySection(QStringLiteral("Reference"));
     referenceRow_ = new PropertyRow(QStringLiteral("Ref"), {});
     referencePicker_ = new TypePickerRow(QStringLiteral("Ref"), {}, {}, [this](const QString& name) {
-        if (referencePicker_->isVisibleTo(this)) changeReference(name);
+        changeReference(name);
     });
     warning_ = captionLabel({});
     InspectorStyle::setTextColor(*warning_, InspectorStyle::warning(*this));
@@ -49,7 +47,7 @@ GroupPropertiesView::GroupPropertiesView(ComposerState& composerState, QWidget* 
     nameField_ = new TextFieldPropertyRow(QStringLiteral("Name"), {}, QStringLiteral("groupName"), [this](const QString& name) {
         // The operation gets its own hold on the node: the rebuild it causes hands
         // this view the node's successor while it still runs.
-        if (nameField_->isVisibleTo(this)) this->composerState().renameNode(SchemaNodeRef(node()), name.toStdString());
+        this->composerState().renameNode(SchemaNodeRef(node()), name.toStdString());
     });
     generalSection_->addRow(nameRow_);
     generalSection_->addRow(nameField_);
@@ -84,7 +82,7 @@ void GroupPropertiesView::refresh() {
     referenceRow_->setValue(referenceName);
     if (reference && !readOnly) {
         referencePicker_->setAvailableTypes(
-            qStringList(isModelGroup() ? state.groupReferenceNames() : state.attributeGroupReferenceNames()));
+            qTexts(isModelGroup() ? state.groupReferenceNames() : state.attributeGroupReferenceNames()));
         referencePicker_->setCurrentType(referenceName);
     }
     const std::string name = referenceName.toStdString();

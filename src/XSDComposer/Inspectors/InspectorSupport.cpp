@@ -7,7 +7,7 @@
 
 namespace XSDComposer {
 
-QStringList qStringList(const std::vector<std::string>& texts) {
+QStringList qTexts(const std::vector<std::string>& texts) {
     QStringList list;
     list.reserve(static_cast<qsizetype>(texts.size()));
     for (const auto& text : texts) list << QString::fromStdString(text);
