@@ -5,6 +5,7 @@
 #include "XSDComposer/Inspectors/InspectorSupport.h"
 #include "XSDComposer/Inspectors/PropertyViews.h"
 #include "XSDComposer/Inspectors/TypePickers.h"
+#include "XSDComposer/Sidebar/NewDefinitionChoices.h"
 #include "XSDComposer/State/ComposerState.h"
 
 #include <QCheckBox>
@@ -18,10 +19,19 @@ using XMLApiKit::XSDComplexContent;
 
 namespace {
 
+// A category is offered and named by the text the new-definition sheet gives it.
+QString categoryText(ComplexTypeCategory category) { return qText(NewDefinitionChoices::label(category)); }
+
 QStringList categoryTexts() {
     QStringList texts;
-    for (auto category : allComplexTypeCategories) texts << qText(rawValue(category));
+    for (auto category : NewDefinitionChoices::categories) texts << categoryText(category);
     return texts;
+}
+
+std::optional<ComplexTypeCategory> categoryNamed(const QString& text) {
+    for (auto category : NewDefinitionChoices::categories)
+        if (categoryText(category) == text) return category;
+    return std::nullopt;
 }
 
 QCheckBox* makeCheckBox(const QString& label) {
@@ -108,7 +118,7 @@ std::string ComplexTypePropertiesView::conversionBaseType(ComplexTypeCategory ca
 
 QString ComplexTypePropertiesView::conversionMessage(ComplexTypeCategory category) {
     // Undo takes a conversion back like any other edit, so the alert does not call it final.
-    return QStringLiteral("This will replace the current content model with ") + qText(rawValue(category)) +
+    return QStringLiteral("This will replace the current content model with ") + categoryText(category) +
            QStringLiteral(".");
 }
 
@@ -132,7 +142,7 @@ void ComplexTypePropertiesView::refresh() {
     const auto* model = node->xsdComplexType();
     const auto info = state.complexTypeDerivationInfo(*node);
     const QString name = QString::fromStdString(node->name());
-    const QString category = qText(rawValue(state.complexTypeCategory(*node)));
+    const QString category = categoryText(state.complexTypeCategory(*node));
 
     nameField_->setVisible(!readOnly);
     nameRow_->setVisible(readOnly);
@@ -187,7 +197,7 @@ void ComplexTypePropertiesView::showAttributes() {
 }
 
 void ComplexTypePropertiesView::chooseCategory(const QString& chosenText) {
-    const auto chosen = complexTypeCategoryNamed(chosenText.toStdString());
+    const auto chosen = categoryNamed(chosenText);
     // The picker shows the type's category until a conversion is made.
     refresh();
     if (!chosen || *chosen == composerState().complexTypeCategory(*node())) return;

@@ -48,24 +48,6 @@ constexpr std::string_view rawValue(CompositorChoice choice) {
     return names[static_cast<int>(choice)];
 }
 
-// The text a category is shown and offered by ("Complex Content Extension").
-constexpr std::string_view rawValue(ComplexTypeCategory category) {
-    constexpr std::string_view names[] = {"Basic", "Complex Content Extension", "Complex Content Restriction",
-                                          "Simple Content Extension", "Simple Content Restriction"};
-    return names[static_cast<int>(category)];
-}
-// Every category, in the order pickers offer them.
-constexpr ComplexTypeCategory allComplexTypeCategories[] = {
-    ComplexTypeCategory::basic, ComplexTypeCategory::complexContentExtension,
-    ComplexTypeCategory::complexContentRestriction, ComplexTypeCategory::simpleContentExtension,
-    ComplexTypeCategory::simpleContentRestriction};
-// The category shown by exactly this text; none for any other text.
-constexpr std::optional<ComplexTypeCategory> complexTypeCategoryNamed(std::string_view text) {
-    for (auto category : allComplexTypeCategories)
-        if (rawValue(category) == text) return category;
-    return std::nullopt;
-}
-
 struct NewDefinitionConfig {
     SchemaNodeKind kind;
     std::string name;
