@@ -1,11 +1,10 @@
 #include "XSDComposer/Inspectors/InspectorRegistry.h"
-#include "XSDComposer/Inspectors/PlainPropertiesView.h"
+#include "XSDComposer/Inspectors/AnyPropertiesView.h"
 
 namespace XSDComposer {
 
-// The inspector of any and anyAttribute nodes: the plain rows until their own inspector is here.
 NodeInspector* makeAnyInspector(ComposerState& composerState, QWidget* parent) {
-    return new PlainPropertiesView(composerState, parent);
+    return new AnyPropertiesView(composerState, parent);
 }
 
 } // namespace XSDComposer

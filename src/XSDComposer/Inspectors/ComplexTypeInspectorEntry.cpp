@@ -1,11 +1,10 @@
 #include "XSDComposer/Inspectors/InspectorRegistry.h"
-#include "XSDComposer/Inspectors/PlainPropertiesView.h"
+#include "XSDComposer/Inspectors/ComplexTypePropertiesView.h"
 
 namespace XSDComposer {
 
-// The inspector of complexType nodes: the plain rows until their own inspector is here.
 NodeInspector* makeComplexTypeInspector(ComposerState& composerState, QWidget* parent) {
-    return new PlainPropertiesView(composerState, parent);
+    return new ComplexTypePropertiesView(composerState, parent);
 }
 
 } // namespace XSDComposer

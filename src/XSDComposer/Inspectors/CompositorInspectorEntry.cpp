@@ -1,11 +1,10 @@
 #include "XSDComposer/Inspectors/InspectorRegistry.h"
-#include "XSDComposer/Inspectors/PlainPropertiesView.h"
+#include "XSDComposer/Inspectors/CompositorPropertiesView.h"
 
 namespace XSDComposer {
 
-// The inspector of sequence, choice and all nodes: the plain rows until their own inspector is here.
 NodeInspector* makeCompositorInspector(ComposerState& composerState, QWidget* parent) {
-    return new PlainPropertiesView(composerState, parent);
+    return new CompositorPropertiesView(composerState, parent);
 }
 
 } // namespace XSDComposer

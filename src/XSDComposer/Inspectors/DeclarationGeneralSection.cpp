@@ -10,13 +10,6 @@
 
 namespace XSDComposer {
 
-QStringList qTexts(const std::vector<std::string>& texts) {
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(texts.size()));
-    for (const auto& text : texts) list << QString::fromStdString(text);
-    return list;
-}
-
 DeclarationGeneralSection::DeclarationGeneralSection(ComposerState& composerState, Traits traits, QWidget* parent)
     : PropertySection(QStringLiteral("General"), parent), composerState_(composerState), traits_(std::move(traits)),
       modeRow_(new QWidget(this)), modeGroup_(new QButtonGroup(this)),

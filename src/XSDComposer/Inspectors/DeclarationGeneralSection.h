@@ -1,5 +1,6 @@
 #pragma once
 
+#include "XSDComposer/Inspectors/InspectorSupport.h"
 #include "XSDComposer/Inspectors/PropertyViews.h"
 #include "XSDComposer/Model/SchemaNodeViewModel.h"
 
@@ -99,9 +100,5 @@ private:
     PropertyRow* refText_;
     QPointer<QMessageBox> confirmation_;
 };
-
-// Text of a std::string for a row.
-inline QString qText(const std::string& text) { return QString::fromStdString(text); }
-QStringList qTexts(const std::vector<std::string>& texts);
 
 } // namespace XSDComposer

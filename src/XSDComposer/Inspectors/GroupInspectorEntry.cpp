@@ -1,11 +1,10 @@
 #include "XSDComposer/Inspectors/InspectorRegistry.h"
-#include "XSDComposer/Inspectors/PlainPropertiesView.h"
+#include "XSDComposer/Inspectors/GroupPropertiesView.h"
 
 namespace XSDComposer {
 
-// The inspector of group and attributeGroup nodes: the plain rows until their own inspector is here.
 NodeInspector* makeGroupInspector(ComposerState& composerState, QWidget* parent) {
-    return new PlainPropertiesView(composerState, parent);
+    return new GroupPropertiesView(composerState, parent);
 }
 
 } // namespace XSDComposer
