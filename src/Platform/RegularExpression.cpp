@@ -11,22 +11,29 @@ namespace Platform::RegularExpression {
 
 namespace {
 
-std::unique_ptr<icu::RegexPattern> compiled(std::string_view pattern) {
-    if (!UTF8::isValid(pattern)) return nullptr;
+struct Compiled {
+    Compilation outcome;
+    std::unique_ptr<icu::RegexPattern> expression;
+};
+
+Compiled compiled(std::string_view pattern) {
+    if (!UTF8::isValid(pattern)) return {Compilation::invalid, nullptr};
+    const icu::UnicodeString source = icu::UnicodeString::fromUTF8(pattern);
+    if (source.length() > checkedLengthLimit) return {Compilation::tooLong, nullptr};
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
-    std::unique_ptr<icu::RegexPattern> result(
-        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), 0, parseError, status));
-    if (U_FAILURE(status)) return nullptr;
-    return result;
+    std::unique_ptr<icu::RegexPattern> result(icu::RegexPattern::compile(source, 0, parseError, status));
+    if (U_FAILURE(status) || !result) return {Compilation::invalid, nullptr};
+    return {Compilation::valid, std::move(result)};
 }
 
 } // namespace
 
-bool compiles(std::string_view pattern) { return compiled(pattern) != nullptr; }
+Compilation compile(std::string_view pattern) { return compiled(pattern).outcome; }
 
 WholeMatch matchWhole(std::string_view pattern, std::string_view text, std::int32_t timeLimit) {
-    auto expression = compiled(pattern);
+    auto [outcome, expression] = compiled(pattern);
+    if (outcome == Compilation::tooLong) return WholeMatch::patternTooLong;
     if (!expression) return WholeMatch::invalidPattern;
     if (!UTF8::isValid(text)) return WholeMatch::noMatch;
     const icu::UnicodeString subject = icu::UnicodeString::fromUTF8(text);

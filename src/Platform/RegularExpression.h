@@ -18,11 +18,20 @@ namespace RegularExpression {
 // can hold.
 inline constexpr std::int32_t defaultTimeLimit = 200;
 
-// Whether ICU compiles the pattern with no options. Text that is not valid UTF-8
-// does not compile.
-bool compiles(std::string_view pattern);
+// The longest pattern, in UTF-16 code units, that is compiled at all. Compiling has
+// no time limit, and its work grows with the square of the length for some
+// constructs (a hundred thousand characters of a{1,9} or (a){2} take seconds, a
+// million take minutes), while real patterns are a few hundred characters long.
+inline constexpr std::int32_t checkedLengthLimit = 10000;
 
-enum class WholeMatch { match, noMatch, invalidPattern, timeLimitHit };
+enum class Compilation { valid, invalid, tooLong };
+
+// Whether ICU compiles the pattern with no options. Text that is not valid UTF-8
+// does not compile; a pattern longer than checkedLengthLimit is not tried.
+Compilation compile(std::string_view pattern);
+inline bool compiles(std::string_view pattern) { return compile(pattern) == Compilation::valid; }
+
+enum class WholeMatch { match, noMatch, invalidPattern, timeLimitHit, patternTooLong };
 
 // Whether the pattern, compiled with no options, matches the whole text (not a part
 // of it, and not the text without a final line break). The pattern is used as it

@@ -49,3 +49,21 @@ TEST(RegularExpression, CatastrophicBacktrackingStopsAtTheTimeLimit) {
     // A long value that needs no backtracking stays within the limit.
     EXPECT_EQ(matchWhole("[a-z]+( [a-z]+)*", std::string(32000, 'a')), WholeMatch::match);
 }
+
+TEST(RegularExpression, PatternsTooLongToCompilePromptlyAreNotTried) {
+    // Compiling (a){2} takes time that grows with the square of the pattern's length:
+    // a hundred thousand characters of it took seconds before the length limit.
+    std::string hostile;
+    while (hostile.size() < 100000) hostile += "(a){2}";
+    EXPECT_EQ(compile(hostile), Compilation::tooLong);
+    EXPECT_FALSE(compiles(hostile));
+    EXPECT_EQ(matchWhole(hostile, "aa"), WholeMatch::patternTooLong);
+
+    // The limit counts UTF-16 code units, not bytes: Thai letters take three bytes each.
+    const std::string koKai = "\xE0\xB8\x81"; // U+0E01
+    std::string letters;
+    for (int i = 0; i < checkedLengthLimit; ++i) letters += koKai;
+    EXPECT_EQ(compile(letters), Compilation::valid);
+    EXPECT_EQ(matchWhole(letters, letters), WholeMatch::match);
+    EXPECT_EQ(compile(letters + koKai), Compilation::tooLong);
+}

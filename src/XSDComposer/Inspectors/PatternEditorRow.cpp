@@ -16,10 +16,16 @@
 namespace XSDComposer {
 
 namespace Regex = Platform::RegularExpression;
+static_assert(Regex::checkedLengthLimit == 10000, "the too-long message names the limit");
 
 PatternCheck::Validity PatternCheck::validity(const QString& pattern) {
     if (pattern.isEmpty()) return Validity::none;
-    return Regex::compiles(pattern.toStdString()) ? Validity::valid : Validity::invalid;
+    switch (Regex::compile(pattern.toStdString())) {
+    case Regex::Compilation::valid: return Validity::valid;
+    case Regex::Compilation::invalid: return Validity::invalid;
+    case Regex::Compilation::tooLong: return Validity::tooLong;
+    }
+    return Validity::invalid;
 }
 
 PatternCheck::Test PatternCheck::test(const QString& pattern, const QString& testValue) {
@@ -29,6 +35,7 @@ PatternCheck::Test PatternCheck::test(const QString& pattern, const QString& tes
     case Regex::WholeMatch::noMatch: return Test::noMatch;
     case Regex::WholeMatch::invalidPattern: return Test::invalidPattern;
     case Regex::WholeMatch::timeLimitHit: return Test::timeLimitHit;
+    case Regex::WholeMatch::patternTooLong: return Test::tooLong;
     }
     return Test::none;
 }
@@ -68,7 +75,7 @@ PatternEditorRow::PatternEditorRow(const QString& pattern, CommitHandler onCommi
     testLayout->addWidget(testMark_);
     stack->addWidget(testRow_);
     // A tooltip alone is easy to miss; a stopped test says so in the open.
-    limitNote_ = new QLabel(QString::fromUtf8(timeLimitMessage), this);
+    limitNote_ = new QLabel(this);
     limitNote_->setTextFormat(Qt::PlainText);
     limitNote_->setWordWrap(true);
     limitNote_->setFont(InspectorStyle::caption());
@@ -128,6 +135,10 @@ void PatternEditorRow::updateMarks() {
     case PatternCheck::Validity::invalid:
         SymbolMarks::show(*validityMark_, "xmark.circle.fill", SymbolMarks::Tint::red, QStringLiteral("Invalid regex"));
         break;
+    case PatternCheck::Validity::tooLong:
+        SymbolMarks::show(*validityMark_, "exclamationmark.triangle.fill", SymbolMarks::Tint::orange,
+                          QString::fromUtf8(tooLongMessage));
+        break;
     }
 
     testRow_->setVisible(!text.isEmpty());
@@ -147,8 +158,14 @@ void PatternEditorRow::updateMarks() {
         SymbolMarks::show(*testMark_, "exclamationmark.triangle.fill", SymbolMarks::Tint::orange,
                           QString::fromUtf8(timeLimitMessage));
         break;
+    case PatternCheck::Test::tooLong:
+        SymbolMarks::show(*testMark_, "exclamationmark.triangle.fill", SymbolMarks::Tint::orange,
+                          QString::fromUtf8(tooLongMessage));
+        break;
     }
-    limitNote_->setVisible(testShown_ == PatternCheck::Test::timeLimitHit);
+    const bool tooLong = validityShown_ == PatternCheck::Validity::tooLong;
+    limitNote_->setText(QString::fromUtf8(tooLong ? tooLongMessage : timeLimitMessage));
+    limitNote_->setVisible(tooLong || testShown_ == PatternCheck::Test::timeLimitHit);
 }
 
 } // namespace XSDComposer

@@ -14,10 +14,10 @@ namespace XSDComposer {
 // the XML Schema pattern language is translated, so a construct ICU lacks shows as
 // invalid. Matching runs under a step limit, so that a pattern that backtracks
 // catastrophically on the test value is stopped and reported instead of freezing the
-// panel.
+// panel; a pattern too long to compile promptly is not checked at all, and says so.
 struct PatternCheck {
-    enum class Validity { none, valid, invalid };
-    enum class Test { none, invalidPattern, match, noMatch, timeLimitHit };
+    enum class Validity { none, valid, invalid, tooLong };
+    enum class Test { none, invalidPattern, match, noMatch, timeLimitHit, tooLong };
 
     // No mark for an empty pattern.
     static Validity validity(const QString& pattern);
@@ -52,10 +52,12 @@ public:
     PatternCheck::Test testShown() const { return testShown_; }
     QLabel* validityMark() const { return validityMark_; }
     QLabel* testMark() const { return testMark_; }
-    // Shown under the test row while a test was stopped by the time limit.
+    // Shown under the test row while a test was stopped by the time limit, or while
+    // the pattern is too long to be checked.
     QLabel* limitNote() const { return limitNote_; }
     static constexpr const char* timeLimitMessage =
         "Test stopped: the pattern took too long on this value.";
+    static constexpr const char* tooLongMessage = "Not checked: the pattern is longer than 10000 characters.";
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

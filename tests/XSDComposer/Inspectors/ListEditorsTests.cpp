@@ -199,6 +199,31 @@ TEST(PatternEditorRow, MarksFollowTheTextAsTyped) {
     EXPECT_EQ(commits.values, (std::vector<QString>{"(abc", "a|b", "(a+)+b"}));
 }
 
+TEST(PatternEditorRow, APatternTooLongToCheckSaysSoAndIsKeptWhole) {
+    // A schema's pattern of a hundred thousand characters, of a kind that took ICU
+    // seconds to compile: shown and committed whole, but not compiled on each key.
+    QString hostile;
+    while (hostile.size() < 100000) hostile += QStringLiteral("(a){2}");
+    CommitLog commits;
+    auto* row = new PatternEditorRow(hostile, commits.handler());
+    InspectorHost host(row, {360, 200});
+    EXPECT_EQ(row->patternField()->text(), hostile);
+    EXPECT_EQ(row->validityShown(), Validity::tooLong);
+    EXPECT_EQ(row->validityMark()->toolTip(), QString::fromUtf8(PatternEditorRow::tooLongMessage));
+    EXPECT_TRUE(row->limitNote()->isVisible());
+    EXPECT_EQ(row->limitNote()->text(), QString::fromUtf8(PatternEditorRow::tooLongMessage));
+    typeInto(row->testField(), QStringLiteral("aa"));
+    EXPECT_EQ(row->testShown(), TestMark::tooLong);
+    host.save(QStringLiteral("pattern-editor-too-long.png"));
+
+    // Typed down to a checkable length, the marks come back and the note goes.
+    enter(row->patternField(), QStringLiteral("(a){2}"));
+    EXPECT_EQ(row->validityShown(), Validity::valid);
+    EXPECT_EQ(row->testShown(), TestMark::match);
+    EXPECT_FALSE(row->limitNote()->isVisible());
+    EXPECT_EQ(commits.values, (std::vector<QString>{"(a){2}"}));
+}
+
 TEST(PatternEditorRow, CommitsTrimmedTextOnReturnAndOnLeaving) {
     CommitLog commits;
     auto* row = new PatternEditorRow(QStringLiteral("[0-9]+"), commits.handler());
