@@ -116,6 +116,14 @@ void EnumerationListSection::setEnumerations(std::vector<std::string> enumeratio
     showRows();
 }
 
+void EnumerationListSection::resetEnumerations(std::vector<std::string> enumerations) {
+    // Cleared before the editor is hidden, so that losing its focus writes nothing.
+    editingIndex_.reset();
+    enumerations_ = std::move(enumerations);
+    section_->setTitle(title(enumerations_.size()));
+    showRows();
+}
+
 EnumerationListSection::ValueRow& EnumerationListSection::makeRow() {
     const std::size_t index = rows_.size();
     auto* row = new QWidget(rowsHolder_);

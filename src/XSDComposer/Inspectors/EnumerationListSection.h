@@ -64,6 +64,9 @@ public:
 
     const std::vector<std::string>& enumerations() const { return enumerations_; }
     void setEnumerations(std::vector<std::string> enumerations);
+    // The values of another type: a value being edited in place belonged to the list
+    // shown before and is dropped, not written, even when the two lists are equal.
+    void resetEnumerations(std::vector<std::string> enumerations);
     void setOnUpdate(UpdateHandler onUpdate) { onUpdate_ = std::move(onUpdate); }
     CollapsiblePropertySection* section() const { return section_; }
 

@@ -231,7 +231,14 @@ void SimpleTypePropertiesView::showRestriction(const SchemaNodeViewModel& node, 
         // The values by the positions the composer's enumeration edit counts in: those
         // of the type's XML as written.
         const auto& wrapper = node.wrapperSimpleType();
-        enumerations_->setEnumerations(wrapper ? wrapper->enumerations() : restriction->enumerations);
+        auto values = wrapper ? wrapper->enumerations() : restriction->enumerations;
+        // A rebuilt node of the same type keeps a value being edited; another type does not.
+        if (node.stateKey() != enumerationsKey_) {
+            enumerationsKey_ = node.stateKey();
+            enumerations_->resetEnumerations(std::move(values));
+        } else {
+            enumerations_->setEnumerations(std::move(values));
+        }
         enumerations_->show();
         return;
     }

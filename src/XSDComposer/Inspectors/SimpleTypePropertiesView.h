@@ -99,6 +99,7 @@ private:
 
     SimpleTypeFacetSection* facets_ = nullptr;
     EnumerationListSection* enumerations_ = nullptr;
+    std::string enumerationsKey_; // the type whose values the enumeration section holds
     CollapsiblePropertySection* readOnlyEnumerations_ = nullptr;
     std::vector<QLabel*> readOnlyEnumerationLines_;
 

@@ -434,3 +434,33 @@ TEST(SimpleTypeInspector, APatternTypedForOneTypeNeverReachesAnother) {
     EXPECT_EQ(shown.text(), before);
     EXPECT_EQ(shown.composer.undoStack.count(), 0);
 }
+
+
+TEST(SimpleTypeInspector, AValueEditedForOneTypeNeverReachesAnotherWithEqualValues) {
+    InspectedSimpleType shown(schemaDocument(R"(
+<xs:simpleType name="Code"><xs:restriction base="xs:token">
+  <xs:enumeration value="A"/><xs:enumeration value="B"/></xs:restriction></xs:simpleType>
+<xs:simpleType name="Other"><xs:restriction base="xs:token">
+  <xs:enumeration value="A"/><xs:enumeration value="B"/></xs:restriction></xs:simpleType>)"));
+    auto* section = shown.view().enumerationSection();
+    clickButton(section->section()->disclosureButton());
+    const std::string before = shown.text();
+    const auto& row = section->valueRow(1);
+    QTest::mouseDClick(row.value, Qt::LeftButton);
+    ASSERT_TRUE(row.editor->isVisible());
+    QTest::keyClicks(row.editor, QStringLiteral("Z"));
+    // Another type with the same values is selected while the value is being edited.
+    shown.select("simpleType:Other");
+    EXPECT_FALSE(row.editor->isVisibleTo(&shown.view()));
+    shown.host.clickElsewhere();
+    EXPECT_EQ(shown.text(), before);
+    EXPECT_EQ(shown.composer.undoStack.count(), 0);
+
+    // Edited and committed on the type shown, the value goes to that type.
+    QTest::mouseDClick(row.value, Qt::LeftButton);
+    enter(row.editor, QStringLiteral("Z"));
+    EXPECT_TRUE(holdsCompact(shown.text(), "name=\"Other\"><xs:restriction base=\"xs:token\"><xs:enumeration value=\"A\"/>"
+                                           "<xs:enumeration value=\"Z\"/>"));
+    EXPECT_TRUE(holdsCompact(shown.text(), "name=\"Code\"><xs:restriction base=\"xs:token\"><xs:enumeration value=\"A\"/>"
+                                           "<xs:enumeration value=\"B\"/>"));
+}
