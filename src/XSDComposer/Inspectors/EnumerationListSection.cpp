@@ -223,7 +223,8 @@ bool EnumerationListSection::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (watched == rows_[i].editor) {
-            if (event->type() == QEvent::FocusOut) finishEditing(i, true);
+            // Taken off screen with its inspector, the editor's text is dropped, not written.
+            if (event->type() == QEvent::FocusOut) finishEditing(i, rows_[i].editor->isVisible());
             if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
                 finishEditing(i, false);
                 return true;

@@ -106,6 +106,13 @@ void PatternEditorRow::resetPattern(const QString& pattern) {
 
 bool PatternEditorRow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == patternField_ && event->type() == QEvent::FocusOut) {
+        // A field taken off screen (its inspector replaced) loses the focus too; what it
+        // held is dropped, as the other rows drop theirs: written in the middle of the
+        // changeover, the edit would select its type again under the panel's feet.
+        if (!patternField_->isVisible()) {
+            edited_ = false;
+            return QWidget::eventFilter(watched, event);
+        }
         commit();
         // Untouched since its commit, the field shows the pattern that came of it.
         if (!edited_ && patternField_->text() != pattern_) patternField_->setText(pattern_);

@@ -2,6 +2,8 @@
 // change must reach the schema text as one valid, undoable step.
 #include "SimpleTypeTestSupport.h"
 
+#include "XSDComposer/Inspectors/ElementPropertiesView.h"
+
 #include <QLabel>
 
 using namespace XSDComposer;
@@ -463,4 +465,43 @@ TEST(SimpleTypeInspector, AValueEditedForOneTypeNeverReachesAnotherWithEqualValu
                                            "<xs:enumeration value=\"Z\"/>"));
     EXPECT_TRUE(holdsCompact(shown.text(), "name=\"Code\"><xs:restriction base=\"xs:token\"><xs:enumeration value=\"A\"/>"
                                            "<xs:enumeration value=\"B\"/>"));
+}
+
+TEST(SimpleTypeInspector, TextBeingTypedIsDroppedWhenANodeOfAnotherKindIsSelected) {
+    // Written while the panel changed over to the element's inspector, the text
+    // selected the type's rebuilt node under it: two inspectors stood in the panel,
+    // and the one in use held the element of the tree before, so edits made in it
+    // were lost.
+    const std::string schema = schemaDocument(R"(
+<xs:simpleType name="Code"><xs:restriction base="xs:token">
+  <xs:enumeration value="A"/><xs:enumeration value="B"/></xs:restriction></xs:simpleType>
+<xs:element name="hello" type="xs:string"/>)");
+    auto typeInPattern = [](InspectedSimpleType& shown) {
+        typeInto(shown.view().facetSection()->patternRow()->patternField(), QStringLiteral("[a-z]+"));
+    };
+    auto editValueInPlace = [](InspectedSimpleType& shown) {
+        auto* section = shown.view().enumerationSection();
+        clickButton(section->section()->disclosureButton());
+        QTest::mouseDClick(section->valueRow(1).value, Qt::LeftButton);
+        ASSERT_TRUE(section->valueRow(1).editor->isVisible());
+        QTest::keyClicks(section->valueRow(1).editor, QStringLiteral("Z"));
+    };
+    for (const auto& type : {std::function<void(InspectedSimpleType&)>(typeInPattern),
+                             std::function<void(InspectedSimpleType&)>(editValueInPlace)}) {
+        InspectedSimpleType shown(schema);
+        type(shown);
+        const std::string before = shown.text();
+        shown.select("element:hello");
+        EXPECT_EQ(shown.text(), before);
+        EXPECT_EQ(shown.composer.undoStack.count(), 0);
+        int shownInspectors = 0;
+        for (auto* inspector : shown.panel->findChildren<NodeInspector*>())
+            if (inspector->isVisibleTo(shown.panel)) ++shownInspectors;
+        EXPECT_EQ(shownInspectors, 1);
+        auto* element = qobject_cast<ElementPropertiesView*>(shown.panel->inspector());
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->node(), shown.composer.state.selectedNode());
+        enter(element->defaultField()->field(), QStringLiteral("hi"));
+        EXPECT_TRUE(holds(shown.text(), "<xs:element default=\"hi\" name=\"hello\" type=\"xs:string\"/>"));
+    }
 }
