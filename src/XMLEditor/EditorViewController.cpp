@@ -290,10 +290,13 @@ void EditorViewController::syncFromState() {
         if (syntaxHighlighter_) syntaxHighlighter_->highlightAll(syncedText_);
         displayRefresh_.schedule();
         // The rest of what the host wrote in the same turn is applied now as well.
-    } else if (!configuration.isLargeDocument) {
+    } else if (!configuration.isLargeDocument || hasInitialText_) {
         // Only a text the host wrote is pushed. A state text that is still the one last
         // synchronised was written by the editor itself, and the view may already hold
-        // newer typing that a push would throw away.
+        // newer typing that a push would throw away. A large document's state does not
+        // follow the typing at all, so whatever differs there came from the host (the
+        // composer's edits), and the view, whose text the document is later read from,
+        // must show it.
         const QString& text = state_->text();
         bool hostWrote = text.constData() == syncedText_.constData() ? text.size() != syncedText_.size()
                                                                       : text != syncedText_;
@@ -301,7 +304,8 @@ void EditorViewController::syncFromState() {
             isUpdating_ = true;
             pushText(text);
             isUpdating_ = false;
-            displayRefresh_.schedule();
+            if (!configuration.isLargeDocument) displayRefresh_.schedule();
+            else if (syntaxHighlighter_) syntaxHighlighter_->highlightAll(text);
         } else if (hostWrote) {
             syncedText_ = text;
         }

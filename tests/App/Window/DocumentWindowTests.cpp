@@ -20,6 +20,7 @@
 #include "XSDComposer/Sidebar/GlobalItemsSidebarView.h"
 #include "XSDComposer/State/ComposerState.h"
 
+#include "XMLEditor/EditorState.h"
 #include "XMLEditor/EditorViewController.h"
 #include "XMLEditor/XMLTextView.h"
 
@@ -491,4 +492,53 @@ TEST(DocumentWindowTests, TheSidebarsSchemaButtonOpensTheSchemaPropertiesWhoseEd
     AppHarness::picture(*sheet, "composer-window-schema-properties.png");
     AppHarness::click(vimbo_test::buttonTitled(sheet, QStringLiteral("Done")));
     EXPECT_TRUE(AppHarness::waitFor([&] { return !sheet->isVisible(); }));
+}
+
+// A schema opened as a large file keeps its text in the editor's view, which the
+// composer's edits must reach too: a deletion shows in the source, and going back to
+// the composer, which reads the document from the view, does not bring it back.
+TEST(DocumentWindowTests, TheComposersEditsOfALargeSchemaReachItsSourceAndStay) {
+    AppHarness app;
+    app.launch();
+    app.state().setLargeFileThreshold(64);
+    const std::string start = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+                              "  <xs:element name=\"a\" type=\"xs:string\"/>\n"
+                              "  <xs:element name=\"b\" type=\"xs:string\"/>\n"
+                              "</xs:schema>\n";
+    app.open({app.write("large.xsd", start)});
+    auto tab = app.state().activeTab();
+    ASSERT_TRUE(tab && tab->editorState().configuration().isLargeDocument);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return app.editorText() == QString::fromStdString(start); }));
+    app.focusEditor();
+    app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->composerState() && !tab->composerState()->editBlockedReason(); }));
+    auto* sidebar = app.find<XSDComposer::GlobalItemsSidebarView>(
+        QString::fromUtf8(XSDComposer::ComposerAccessibility::sidebar));
+    ASSERT_TRUE(sidebar);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return sidebar->isVisible(); }));
+    const QModelIndex b = sidebar->indexOf(XSDComposer::ComposerAccessibility::sidebarItemID(QStringLiteral("b")));
+    ASSERT_TRUE(b.isValid());
+    QTest::mouseClick(sidebar->list()->viewport(), Qt::LeftButton, {}, sidebar->list()->visualRect(b).center());
+    AppHarness::settle();
+    vimbo_test::whenModal([](QWidget* modal) { AppHarness::click(vimbo_test::buttonTitled(modal, QStringLiteral("Delete"))); });
+    AppHarness::click(app.find<QToolButton>(QString::fromUtf8(XSDComposer::ComposerAccessibility::sidebarRemove)));
+    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->document()->text().find("\"b\"") == std::string::npos; }));
+
+    // To the source: the deletion is there.
+    app.window().activateWindow();
+    sidebar->list()->setFocus();
+    ASSERT_TRUE(AppHarness::waitFor([&] { return QApplication::focusWidget() == sidebar->list(); }));
+    app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(tab->viewMode(), App::ViewMode::source);
+    EXPECT_TRUE(AppHarness::waitFor([&] { return !app.editorText().contains(u"name=\"b\""); }));
+    EXPECT_TRUE(app.editorText().contains(u"name=\"a\""));
+    AppHarness::picture(app.window(), "composer-large-schema-source.png");
+
+    // And back: the composer still shows the schema without it.
+    app.focusEditor();
+    app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(tab->viewMode(), App::ViewMode::composer);
+    AppHarness::settle();
+    EXPECT_EQ(tab->document()->text().find("\"b\""), std::string::npos);
+    EXPECT_FALSE(sidebar->indexOf(XSDComposer::ComposerAccessibility::sidebarItemID(QStringLiteral("b"))).isValid());
 }
