@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -113,10 +114,14 @@ void NewDefinitionSheet::reject() {
 }
 
 void NewDefinitionSheet::showEvent(QShowEvent* event) {
-    form_.prepareForShowing();
-    sync();
-    name_->setFocus();
-    name_->selectAll();
+    // The window system shows the sheet again when its window comes back from being
+    // minimized; only the sheet coming up starts afresh, not what the user typed.
+    if (!event->spontaneous()) {
+        form_.prepareForShowing();
+        sync();
+        name_->setFocus();
+        name_->selectAll();
+    }
     QDialog::showEvent(event);
 }
 

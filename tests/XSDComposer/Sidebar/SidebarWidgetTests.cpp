@@ -367,6 +367,40 @@ TEST(GlobalItemsSidebar, CreateClosesTheSheetThenAddsAndShowsTheNewDefinition) {
     shown.save(shown.sidebar, QStringLiteral("composer-sidebar-added.png"));
 }
 
+// The window system shows the sheet again when its window comes back from being
+// minimized: what was typed and chosen stays.
+TEST(GlobalItemsSidebar, TheSheetKeepsWhatWasTypedWhenItsWindowComesBack) {
+    ShownSidebar shown(sidebarSchema);
+    shown.add(QStringLiteral("Complex Type"));
+    NewDefinitionSheet* sheet = shown.sidebar.newDefinitionSheet();
+    ASSERT_TRUE(sheet);
+    auto* name = sheet->findChild<QLineEdit*>(QStringLiteral("composer.newdefinition.name"));
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("PostalAddress"));
+    auto* category = sheet->findChild<QComboBox*>(QStringLiteral("composer.newdefinition.category"));
+    category->setCurrentIndex(1);
+    emit category->activated(1);
+    // A base typed by hand through the pencil.
+    sheet->findChild<QToolButton*>(QStringLiteral("composer.newdefinition.base.edit"))->click();
+    auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("composer.newdefinition.base.field"));
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("tns:OtherType"));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    auto* picker = sheet->findChild<QComboBox*>(QStringLiteral("composer.newdefinition.base.picker"));
+    const QString base = QStringLiteral("tns:OtherType");
+    ASSERT_EQ(picker->currentText(), base);
+
+    sheet->showMinimized();
+    settle();
+    sheet->showNormal();
+    settle();
+    EXPECT_EQ(name->text(), QStringLiteral("PostalAddress"));
+    EXPECT_EQ(sheet->form().name, "PostalAddress");
+    EXPECT_EQ(picker->currentText(), base);
+    EXPECT_EQ(sheet->form().baseTypeName, base.toStdString());
+}
+
 TEST(GlobalItemsSidebar, TheSheetChecksWhatIsTypedAndOffersTheKindsChoices) {
     ShownSidebar shown(sidebarSchema);
     shown.add(QStringLiteral("Complex Type"));
