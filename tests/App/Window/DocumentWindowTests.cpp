@@ -509,7 +509,11 @@ TEST(DocumentWindowTests, TheComposersEditsOfALargeSchemaReachItsSourceAndStay) 
     auto tab = app.state().activeTab();
     ASSERT_TRUE(tab && tab->editorState().configuration().isLargeDocument);
     ASSERT_TRUE(AppHarness::waitFor([&] { return app.editorText() == QString::fromStdString(start); }));
+    // Typing first, which only the view holds.
     app.focusEditor();
+    app.editor()->selectAndShow({QString::fromStdString(start).indexOf(u"\"a\"") + 2, 0});
+    app.type(QStringLiteral("x"));
+    ASSERT_TRUE(app.editorText().contains(u"name=\"ax\""));
     app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(AppHarness::waitFor([&] { return tab->composerState() && !tab->composerState()->editBlockedReason(); }));
     auto* sidebar = app.find<XSDComposer::GlobalItemsSidebarView>(
@@ -531,14 +535,20 @@ TEST(DocumentWindowTests, TheComposersEditsOfALargeSchemaReachItsSourceAndStay) 
     app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_EQ(tab->viewMode(), App::ViewMode::source);
     EXPECT_TRUE(AppHarness::waitFor([&] { return !app.editorText().contains(u"name=\"b\""); }));
-    EXPECT_TRUE(app.editorText().contains(u"name=\"a\""));
+    EXPECT_TRUE(app.editorText().contains(u"name=\"ax\""));
     AppHarness::picture(app.window(), "composer-large-schema-source.png");
 
-    // And back: the composer still shows the schema without it.
+    // More typing, and back: the composer shows the schema without the deletion undone
+    // and with both typings.
     app.focusEditor();
+    app.editor()->selectAndShow({app.editorText().indexOf(u"\"ax\"") + 3, 0});
+    app.type(QStringLiteral("y"));
     app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_EQ(tab->viewMode(), App::ViewMode::composer);
-    AppHarness::settle();
+    EXPECT_TRUE(AppHarness::waitFor([&] {
+        return sidebar->indexOf(XSDComposer::ComposerAccessibility::sidebarItemID(QStringLiteral("axy"))).isValid();
+    }));
     EXPECT_EQ(tab->document()->text().find("\"b\""), std::string::npos);
+    EXPECT_NE(tab->document()->text().find("name=\"axy\""), std::string::npos);
     EXPECT_FALSE(sidebar->indexOf(XSDComposer::ComposerAccessibility::sidebarItemID(QStringLiteral("b"))).isValid());
 }
