@@ -290,13 +290,10 @@ void EditorViewController::syncFromState() {
         if (syntaxHighlighter_) syntaxHighlighter_->highlightAll(syncedText_);
         displayRefresh_.schedule();
         // The rest of what the host wrote in the same turn is applied now as well.
-    } else if (!configuration.isLargeDocument || hasInitialText_) {
+    } else if (!configuration.isLargeDocument) {
         // Only a text the host wrote is pushed. A state text that is still the one last
         // synchronised was written by the editor itself, and the view may already hold
-        // newer typing that a push would throw away. A large document's state does not
-        // follow the typing at all, so whatever differs there came from the host (the
-        // composer's edits), and the view, whose text the document is later read from,
-        // must show it.
+        // newer typing that a push would throw away.
         const QString& text = state_->text();
         bool hostWrote = text.constData() == syncedText_.constData() ? text.size() != syncedText_.size()
                                                                       : text != syncedText_;
@@ -304,8 +301,7 @@ void EditorViewController::syncFromState() {
             isUpdating_ = true;
             pushText(text);
             isUpdating_ = false;
-            if (!configuration.isLargeDocument) displayRefresh_.schedule();
-            else if (syntaxHighlighter_) syntaxHighlighter_->highlightAll(text);
+            displayRefresh_.schedule();
         } else if (hostWrote) {
             syncedText_ = text;
         }
@@ -392,6 +388,20 @@ void EditorViewController::performScrollHighlight() {
     if (syntaxHighlighter_->isViewportOnlyMode) syntaxHighlighter_->highlightViewport();
     else syntaxHighlighter_->applyTokensToViewport();
     if (auto tree = syntaxHighlighter_->currentTree()) syntaxHighlighter_->applyTreeHighlights(tree);
+}
+
+void EditorViewController::syncTextFromState() {
+    // Before the view first appears it takes the state's text anyway.
+    if (!textView_ || !hasInitialText_) return;
+    const QString& text = state_->text();
+    if (textView_->textContent() == text) {
+        syncedText_ = text;
+        return;
+    }
+    isUpdating_ = true;
+    pushText(text);
+    isUpdating_ = false;
+    if (syntaxHighlighter_ && state_->configuration().isLargeDocument) syntaxHighlighter_->highlightAll(text);
 }
 
 void EditorViewController::syncTextToState() {

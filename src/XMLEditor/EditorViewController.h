@@ -72,6 +72,9 @@ public:
     // Copies the view's text into the state (large documents do not keep it current
     // while the user types).
     void syncTextToState();
+    // Puts the state's text into the view, which a large document's view does not take
+    // by itself: the host calls it after writing a whole text of its own.
+    void syncTextFromState();
     // The view's text as the state receives it: without a placeholder session's tokens.
     QString textForState() const;
     // The document's undo history, shared with whatever else edits the document; the

@@ -98,6 +98,10 @@ void DocumentTab::applyComposedText(const std::string& text) {
     setSyncing(true);
     document_->setText(text);
     editorState_->setText(QString::fromStdString(text));
+    // A large document's view does not follow its state; the document is later read
+    // back from the view, which must not hold the text from before.
+    if (editorState_->configuration().isLargeDocument && editorViewController_)
+        editorViewController_->syncTextFromState();
     setSyncing(false);
 }
 
