@@ -107,10 +107,20 @@ void DocumentTab::applyComposedText(const std::string& text) {
 
 void DocumentTab::syncDocumentToEditor() {
     if (isSyncing_) return;
+    // A large document's state holds what its view had when last asked, not the typing
+    // since, and its view takes a new text only when handed it.
+    XMLEditor::EditorViewController* largeView =
+        editorState_->configuration().isLargeDocument ? editorViewController_.get() : nullptr;
+    if (largeView) {
+        setSyncing(true);
+        largeView->syncTextToState();
+        setSyncing(false);
+    }
     QString text = QString::fromStdString(document_->text());
     if (text == editorState_->text()) return;
     setSyncing(true);
     editorState_->setText(text);
+    if (largeView) largeView->syncTextFromState();
     editorState_->markClean();
     undoStack_.clear();
     setSyncing(false);

@@ -552,3 +552,27 @@ TEST(DocumentWindowTests, TheComposersEditsOfALargeSchemaReachItsSourceAndStay) 
     EXPECT_NE(tab->document()->text().find("name=\"axy\""), std::string::npos);
     EXPECT_FALSE(sidebar->indexOf(XSDComposer::ComposerAccessibility::sidebarItemID(QStringLiteral("b"))).isValid());
 }
+
+// Reverting a large document: the view, which holds its typing, shows the file again,
+// and the document is not read back out of the typing afterwards.
+TEST(DocumentWindowTests, RevertingALargeDocumentShowsTheFileAgain) {
+    AppHarness app;
+    app.launch();
+    app.state().setLargeFileThreshold(16);
+    const std::string start = "<root>\n  <item name=\"a\"/>\n</root>\n";
+    app.open({app.write("large.xml", start)});
+    auto tab = app.state().activeTab();
+    ASSERT_TRUE(tab && tab->editorState().configuration().isLargeDocument);
+    ASSERT_TRUE(AppHarness::waitFor([&] { return app.editorText() == QString::fromStdString(start); }));
+    app.focusEditor();
+    app.editor()->selectAndShow({QString::fromStdString(start).indexOf(u"\"a\"") + 2, 0});
+    app.type(QStringLiteral("typed"));
+    ASSERT_TRUE(app.editorText().contains(u"name=\"atyped\""));
+
+    app.prompts->alertAnswers.push_back(0); // "Revert"
+    ASSERT_TRUE(tab->nsDocument()->revertToSaved());
+    AppHarness::settle();
+    EXPECT_EQ(app.editorText(), QString::fromStdString(start));
+    tab->syncEditorToDocument();
+    EXPECT_EQ(tab->document()->text(), start);
+}
