@@ -113,7 +113,7 @@ void DocumentationEditorView::refresh() {
 bool DocumentationEditorView::eventFilter(QObject* watched, QEvent* event) {
     // A box taken off screen with its inspector drops its text instead of writing it
     // while the panel changes over.
-    if (watched == textBox_ && event->type() == QEvent::FocusOut && textBox_->isVisible()) commit();
+    if (watched == textBox_ && isFocusLeaving(*event) && textBox_->isVisible()) commit();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -33,6 +33,10 @@ QLabel* makeTitle(const QString& title, QWidget* parent) {
 
 } // namespace
 
+bool isFocusLeaving(const QEvent& event) {
+    return event.type() == QEvent::FocusOut && static_cast<const QFocusEvent&>(event).reason() != Qt::PopupFocusReason;
+}
+
 // ---- InspectorStyle ----
 
 QColor InspectorStyle::secondaryLabel(const QWidget& widget) { return CanvasColors::secondaryLabel(isDark(widget)); }
@@ -213,7 +217,7 @@ void TextFieldPropertyRow::setValue(const QString& value) {
 bool TextFieldPropertyRow::eventFilter(QObject* watched, QEvent* event) {
     // A field taken off screen (its inspector replaced or the row hidden) loses the
     // focus too; what it held is dropped rather than written in the middle of that.
-    if (watched == field_ && event->type() == QEvent::FocusOut && field_->isVisible()) commit();
+    if (watched == field_ && isFocusLeaving(*event) && field_->isVisible()) commit();
     return InspectorRow::eventFilter(watched, event);
 }
 

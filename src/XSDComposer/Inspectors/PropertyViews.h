@@ -31,6 +31,12 @@ namespace XSDComposer {
 
 using CommitHandler = std::function<void(const QString& value)>;
 
+// Whether the event takes the keyboard focus from a field for good, so that what it
+// holds is committed. A menu opened over the field (its own context menu, the menu
+// bar) hands the focus back when it closes: committing then would write half-typed
+// text and put the caret at the end, where a Paste from that menu would land.
+bool isFocusLeaving(const QEvent& event);
+
 // Fonts, colours and text helpers shared by the inspectors.
 struct InspectorStyle {
     static QColor secondaryLabel(const QWidget& widget);

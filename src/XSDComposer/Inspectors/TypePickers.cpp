@@ -44,7 +44,7 @@ void ManualEntryPickerRow::rebuildMenu() { popup_->setItems(value_, menuOptions(
 bool ManualEntryPickerRow::eventFilter(QObject* watched, QEvent* event) {
     // Only a field in use and on screen commits: the field also loses the focus when
     // the commit itself hides it, or when its inspector goes.
-    if (watched == field_ && event->type() == QEvent::FocusOut && editing_ && field_->isVisible()) commit();
+    if (watched == field_ && isFocusLeaving(*event) && editing_ && field_->isVisible()) commit();
     return InspectorRow::eventFilter(watched, event);
 }
 

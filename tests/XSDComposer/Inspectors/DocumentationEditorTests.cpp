@@ -2,6 +2,9 @@
 
 #include "XSDComposer/Inspectors/DocumentationEditorView.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTextCursor>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -141,4 +144,20 @@ TEST(DocumentationEditor, ShowsNothingForCompositorsAndTextForReadOnlyNodes) {
     ComposerState::markReadOnly(plain);
     shown.view->setNode(plain);
     EXPECT_FALSE(shown.view->isVisible()) << "no documentation, no section";
+}
+
+TEST(DocumentationEditor, PastingThroughTheContextMenuKeepsTheCaretAndWritesNothingYet) {
+    ShownDocumentation shown("element:plain");
+    EditWatch watch(shown.composer);
+    shown.type(QStringLiteral("Hello world"));
+    QTextCursor caret = shown.box()->textCursor();
+    caret.setPosition(6);
+    shown.box()->setTextCursor(caret);
+    QGuiApplication::clipboard()->setText(QStringLiteral("big "));
+    chooseFromContextMenu(shown.box()->viewport(), QStringLiteral("Paste"));
+    EXPECT_EQ(shown.box()->toPlainText(), QStringLiteral("Hello big world"));
+    EXPECT_FALSE(watch.changed()) << "a context menu is no focus loss";
+    shown.host.clickElsewhere();
+    EXPECT_TRUE(holdsCompact(shown.composer.state.sourceText(), "<xs:documentation>Hello big world</xs:documentation>"));
+    EXPECT_TRUE(watch.oneValidStep(QStringLiteral("Change Documentation")));
 }

@@ -12,9 +12,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -103,6 +106,36 @@ inline void chooseItem(QComboBox* combo, const QString& title) {
     for (; row < target; ++row) QTest::keyClick(list, Qt::Key_Down);
     for (; row > target; --row) QTest::keyClick(list, Qt::Key_Up);
     QTest::keyClick(list, Qt::Key_Return);
+    InspectorHost::settle();
+}
+
+// Opens the widget's context menu, as a right click does, and chooses the item with
+// this title (without its mnemonic and shortcut: "Paste"). The menu closes before
+// its item acts, as it does under the mouse.
+inline void chooseFromContextMenu(QWidget* widget, const QString& title) {
+    ASSERT_TRUE(widget && widget->isVisible());
+    activate(widget);
+    bool chosen = false;
+    bool acted = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || chosen) return;
+        QAction* item = nullptr;
+        for (QAction* action : menu->actions())
+            if (QString(action->text()).remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0) == title) item = action;
+        chosen = true;
+        menu->close();
+        if (!item) return;
+        acted = true;
+        item->trigger();
+    });
+    poll.start(5);
+    const QPoint inside(widget->width() / 2, widget->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, inside, widget->mapToGlobal(inside));
+    QCoreApplication::sendEvent(widget, &event);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chosen; }, 2000)) << "no context menu";
+    EXPECT_TRUE(acted) << "no item " << title.toStdString();
     InspectorHost::settle();
 }
 

@@ -1,5 +1,7 @@
 #include "InspectorTestSupport.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 
 using namespace XSDComposer;
@@ -239,4 +241,41 @@ TEST(InspectorPresetPicker, AnEmptyValueIsOfferedLastAsABlankItem) {
     EXPECT_EQ(selectedTitle(block->popup()->comboBox()), QStringLiteral("(none)"));
     EXPECT_EQ(itemTitles(odd->popup()->comboBox()), (QStringList{"0", "1", " "}));
     EXPECT_EQ(selectedTitle(odd->popup()->comboBox()), QStringLiteral(" "));
+}
+
+TEST(InspectorTextFields, AContextMenuIsNoFocusLoss) {
+    // Pasting through the field's context menu: the menu takes the keyboard for a
+    // moment, which must neither commit the half-typed text nor move the caret.
+    QGuiApplication::clipboard()->setText(QStringLiteral("X"));
+    {
+        SCOPED_TRACE("text field row");
+        CommitLog log;
+        auto* row = new TextFieldPropertyRow(QStringLiteral("Default"), {}, QStringLiteral("(none)"), {});
+        row->setOnCommit([&log, row](const QString& value) {
+            log.values.push_back(value);
+            row->setValue(value);
+        });
+        InspectorHost host(row);
+        typeInto(row->field(), QStringLiteral("ab"));
+        row->field()->setCursorPosition(1);
+        chooseFromContextMenu(row->field(), QStringLiteral("Paste"));
+        EXPECT_EQ(row->field()->text(), QStringLiteral("aXb"));
+        EXPECT_TRUE(log.values.empty());
+        host.clickElsewhere();
+        EXPECT_EQ(log.values, std::vector<QString>{QStringLiteral("aXb")});
+    }
+    {
+        SCOPED_TRACE("type picker");
+        CommitLog log;
+        auto* row = new TypePickerRow(QStringLiteral("Type"), QStringLiteral("xs:string"), {}, log.handler());
+        InspectorHost host(row);
+        clickButton(row->editButton());
+        typeInto(row->field(), QStringLiteral("xs:in"));
+        chooseFromContextMenu(row->field(), QStringLiteral("Paste"));
+        EXPECT_TRUE(row->isEditing()) << "the menu came back while pasting";
+        EXPECT_EQ(row->field()->text(), QStringLiteral("xs:inX"));
+        EXPECT_TRUE(log.values.empty());
+        QTest::keyClick(row->field(), Qt::Key_Return);
+        EXPECT_EQ(log.values, std::vector<QString>{QStringLiteral("xs:inX")});
+    }
 }
