@@ -58,7 +58,7 @@ ComposerState::NodeLocation ComposerState::locate(const SchemaNodeViewModel& nod
     return location;
 }
 
-SchemaNodeRef ComposerState::nodeAt(const NodeLocation& location) {
+SchemaNodeRef ComposerState::nodeAt(const NodeLocation& location, bool buildChildren) {
     SchemaNodeRef current;
     std::size_t rank = 0;
     for (const auto& definition : globalDefinitions_) {
@@ -72,6 +72,7 @@ SchemaNodeRef ComposerState::nodeAt(const NodeLocation& location) {
     std::optional<SchemaNodeViewModelFactory> factory;
     for (std::size_t index : location.path) {
         if (!current->areChildrenLoaded()) {
+            if (!buildChildren) return nullptr;
             if (!factory) factory.emplace(*schema_, resolver_, schemaNode_);
             factory->loadChildren(current);
         }

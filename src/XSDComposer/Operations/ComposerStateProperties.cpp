@@ -309,10 +309,14 @@ void ComposerState::renameThroughWrapper(const XMLElementRef& element, SchemaNod
         refuse(*problem);
         return;
     }
-    performUndoable("Rename", [&] {
+    // The renamed node stays selected, at its place: another node may have the name.
+    std::optional<NodeLocation> place;
+    if (selectedNode_ && domElement(*selectedNode_) == element) place = locate(*selectedNode_);
+    const bool renamed = performUndoable("Rename", [&] {
         element->attributes().set("name", trimmed);
         commitDOMChanges();
     });
+    if (renamed && place) setSelectedNode(findNodeAt(place, std::string(kind.rawValue()) + ":" + trimmed));
     setNeedsLayout(true);
 }
 

@@ -264,7 +264,6 @@ public:
     bool reparseSchemaModel(const std::string& text);
     void rebuildViewModelTree();
     void restoreActiveRoot();
-    void restoreSelection();
 
     // Removes the text children made only of white space (Unicode White_Space), in
     // the whole tree; comments, CDATA and processing instructions stay.
@@ -650,9 +649,17 @@ private:
         std::vector<std::size_t> path;
     };
     NodeLocation locate(const SchemaNodeViewModel& node) const;
-    // The node at the location in the current tree, its children built on the way;
-    // null when the tree no longer has it.
-    SchemaNodeRef nodeAt(const NodeLocation& location);
+    // The node at the location in the current tree, its children built on the way
+    // (or, without `buildChildren`, only through children built already); null when
+    // the tree no longer has it.
+    SchemaNodeRef nodeAt(const NodeLocation& location, bool buildChildren = true);
+    // Selects the rebuilt node of the selected one's kind and name, none when there
+    // is none; `selectedPlace` is where the selected node stood before the rebuild.
+    void restoreSelection(const std::optional<NodeLocation>& selectedPlace);
+    // The node with the key (kind and name): the one at `place` in the tree built so
+    // far when it has the key, else the first in the tree. Several nodes may share a
+    // key (local elements and attributes often do); the one edited is at its place.
+    SchemaNodeRef findNodeAt(const std::optional<NodeLocation>& place, std::string_view key);
     // The schema element's descendant's position as element-child indices from the
     // schema element (so white space does not count); none when it is not in the tree.
     std::optional<std::vector<std::size_t>> elementPath(const XMLApiKit::XMLElement& element) const;

@@ -188,6 +188,9 @@ void ComposerState::rebuildViewModelTree() {
     if (!schema_ || !resolver_) return;
     SchemaNodeViewModelFactory factory(*schema_, resolver_, schemaNode_);
     auto fresh = factory.makeGlobalDefinitions(true);
+    // Taken while the old tree still stands: the selection is found again at its place.
+    std::optional<NodeLocation> selectedPlace;
+    if (selectedNode_) selectedPlace = locate(*selectedNode_);
 
     // Nothing built from the previous text is handed on: the old nodes' children go,
     // and only the old active root's are kept aside, to open the new root as it was.
@@ -210,7 +213,7 @@ void ComposerState::rebuildViewModelTree() {
         factory.loadChildren(activeRootNode_);
         if (oldRootLoaded) rebuildLikeOldRoot(factory, oldRootChildren, activeRootNode_);
     }
-    restoreSelection();
+    restoreSelection(selectedPlace);
 }
 
 void ComposerState::rebuildLikeOldRoot(SchemaNodeViewModelFactory& factory, const std::vector<SchemaNodeRef>& oldChildren,
@@ -245,11 +248,18 @@ void ComposerState::restoreActiveRoot() {
     setActiveRootNode(match == globalDefinitions_.end() ? nullptr : *match);
 }
 
-void ComposerState::restoreSelection() {
-    if (selectedNode_) setSelectedNode(findNode(selectedNode_->stateKey(), globalDefinitions_));
+void ComposerState::restoreSelection(const std::optional<NodeLocation>& selectedPlace) {
+    // By kind and name alone the next edit could go to another node of that name.
+    if (selectedNode_) setSelectedNode(findNodeAt(selectedPlace, selectedNode_->stateKey()));
     if (inlineEditingNode_) setInlineEditingNode(findNode(inlineEditingNode_->stateKey(), globalDefinitions_));
     if (pendingInlineEditNode_)
         setPendingInlineEditNode(findNode(pendingInlineEditNode_->stateKey(), globalDefinitions_));
+}
+
+SchemaNodeRef ComposerState::findNodeAt(const std::optional<NodeLocation>& place, std::string_view key) {
+    if (place)
+        if (SchemaNodeRef there = nodeAt(*place, false); there && there->stateKey() == key) return there;
+    return findNode(key, globalDefinitions_);
 }
 
 // ---- Tree helpers ----

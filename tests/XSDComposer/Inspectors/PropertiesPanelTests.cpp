@@ -127,3 +127,64 @@ TEST(PropertiesPanel, TextLeftInAFieldIsDroppedWhenAnotherKindIsSelected) {
     EXPECT_FALSE(watch.changed());
     EXPECT_EQ(watch.newSteps(), 0);
 }
+
+TEST(PropertiesPanel, AnEditKeepsTheEditedNodeSelectedWhenAnotherHasItsName) {
+    // Two local elements named "name" (and two attributes named "id"): after an edit the
+    // panel must go on showing the one edited, not the first of its name in the diagram.
+    ShownPanel shown(schemaDocument(R"(
+<xs:element name="order"><xs:complexType><xs:sequence>
+  <xs:element name="name" type="xs:string"/>
+  <xs:element name="item"><xs:complexType><xs:sequence>
+    <xs:element name="name" type="xs:string"/>
+  </xs:sequence><xs:attribute name="id" type="xs:string"/></xs:complexType></xs:element>
+</xs:sequence><xs:attribute name="id" type="xs:string"/></xs:complexType></xs:element>)"));
+    const std::vector<std::string_view> toItem{"sequence:sequence", "element:item"};
+    auto inItem = [&](const SchemaNodeRef& node) {
+        for (auto parent = node ? node->parent() : nullptr; parent; parent = parent->parent())
+            if (parent->stateKey() == "element:item") return true;
+        return false;
+    };
+
+    std::vector<std::string_view> toInnerName = toItem;
+    toInnerName.insert(toInnerName.end(), {"sequence:sequence", "element:name"});
+    ASSERT_TRUE(inItem(shown.select("element:order", toInnerName)));
+    auto* element = shown.inspector<ElementPropertiesView>();
+    ASSERT_TRUE(element);
+    chooseItem(element->minOccursPicker()->popup()->comboBox(), QStringLiteral("0"));
+    EXPECT_TRUE(inItem(shown.state().selectedNode())) << "the selection moved to the other element named name";
+    EXPECT_EQ(selectedTitle(element->minOccursPicker()->popup()->comboBox()), QStringLiteral("0"));
+    // A second edit goes to the same element.
+    typeInto(element->defaultField()->field(), QStringLiteral("anon"));
+    QTest::keyClick(element->defaultField()->field(), Qt::Key_Return);
+    InspectorHost::settle();
+    EXPECT_TRUE(holdsCompact(shown.text(), "<xs:element name=\"name\" type=\"xs:string\"/><xs:element name=\"item\">"))
+        << "the outer element is untouched:\n"
+        << shown.text();
+    EXPECT_TRUE(holdsCompact(shown.text(),
+                             "<xs:element default=\"anon\" minOccurs=\"0\" name=\"name\" type=\"xs:string\"/>"));
+
+    std::vector<std::string_view> toInnerID = toItem;
+    toInnerID.push_back("attribute:id");
+    ASSERT_TRUE(inItem(shown.select("element:order", toInnerID)));
+    auto* attribute = shown.inspector<AttributePropertiesView>();
+    ASSERT_TRUE(attribute);
+    chooseItem(attribute->usePicker()->popup()->comboBox(), QStringLiteral("required"));
+    EXPECT_TRUE(inItem(shown.state().selectedNode()));
+    EXPECT_EQ(selectedTitle(attribute->usePicker()->popup()->comboBox()), QStringLiteral("required"));
+
+    // Undo and redo come back to the same node too.
+    shown.composer.undoStack.undo();
+    InspectorHost::settle();
+    EXPECT_TRUE(inItem(shown.state().selectedNode()));
+    shown.composer.undoStack.redo();
+    InspectorHost::settle();
+    EXPECT_TRUE(inItem(shown.state().selectedNode()));
+
+    // An attribute renamed leaves the selection on it, not on the other "id".
+    typeInto(attribute->general()->nameField()->field(), QStringLiteral("code"));
+    QTest::keyClick(attribute->general()->nameField()->field(), Qt::Key_Return);
+    InspectorHost::settle();
+    ASSERT_TRUE(shown.state().selectedNode());
+    EXPECT_EQ(shown.state().selectedNode()->stateKey(), "attribute:code");
+    EXPECT_TRUE(inItem(shown.state().selectedNode()));
+}
