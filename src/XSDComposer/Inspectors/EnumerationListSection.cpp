@@ -1,5 +1,6 @@
 #include "XSDComposer/Inspectors/EnumerationListSection.h"
 
+#include "XSDComposer/Inspectors/PropertyViews.h"
 #include "XSDComposer/Inspectors/SymbolMarks.h"
 #include "XSDComposer/Operations/SchemaShape.h"
 
@@ -224,7 +225,7 @@ bool EnumerationListSection::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == rows_[i].editor) {
             // Taken off screen with its inspector, the editor's text is dropped, not written.
-            if (event->type() == QEvent::FocusOut) finishEditing(i, rows_[i].editor->isVisible());
+            if (isFocusLeaving(*event)) finishEditing(i, rows_[i].editor->isVisible());
             if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
                 finishEditing(i, false);
                 return true;

@@ -1,5 +1,6 @@
 #include "XSDComposer/Inspectors/PatternEditorRow.h"
 
+#include "XSDComposer/Inspectors/PropertyViews.h"
 #include "XSDComposer/Inspectors/SymbolMarks.h"
 #include "XSDComposer/Operations/SchemaShape.h"
 
@@ -105,7 +106,7 @@ void PatternEditorRow::resetPattern(const QString& pattern) {
 }
 
 bool PatternEditorRow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == patternField_ && event->type() == QEvent::FocusOut) {
+    if (watched == patternField_ && isFocusLeaving(*event)) {
         // A field taken off screen (its inspector replaced) loses the focus too; what it
         // held is dropped, as the other rows drop theirs: written in the middle of the
         // changeover, the edit would select its type again under the panel's feet.

@@ -2,6 +2,8 @@
 // lists their buttons hand on.
 #include "SimpleTypeTestSupport.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 
 using namespace XSDComposer;
@@ -255,4 +257,40 @@ TEST(PatternEditorRow, CommitsTrimmedTextOnReturnAndOnLeaving) {
     enter(row->patternField(), QString());
     ASSERT_EQ(commits.values.size(), 3u);
     EXPECT_EQ(commits.values[2], QString());
+}
+
+TEST(ListEditors, AContextMenuOverTheFieldIsNoFocusLoss) {
+    // Pasting through a field's context menu takes the keyboard for a moment: neither
+    // the pattern nor a value edited in place may be written before the user leaves.
+    QGuiApplication::clipboard()->setText(QStringLiteral("X"));
+    {
+        SCOPED_TRACE("pattern");
+        CommitLog commits;
+        auto* row = new PatternEditorRow(QStringLiteral("[0-9]+"), commits.handler());
+        InspectorHost host(row, {360, 200});
+        typeInto(row->patternField(), QStringLiteral("ab"));
+        row->patternField()->setCursorPosition(1);
+        chooseFromContextMenu(row->patternField(), QStringLiteral("Paste"));
+        EXPECT_EQ(row->patternField()->text(), QStringLiteral("aXb"));
+        EXPECT_TRUE(commits.values.empty());
+        host.clickElsewhere();
+        EXPECT_EQ(commits.values, std::vector<QString>{QStringLiteral("aXb")});
+    }
+    {
+        SCOPED_TRACE("enumeration value");
+        std::vector<Entries> updates;
+        auto* section = new EnumerationListSection({"A", "B"}, true, [&](const Entries& e) { updates.push_back(e); });
+        InspectorHost host(section, {360, 300});
+        const auto& row = section->valueRow(1);
+        QTest::mouseDClick(row.value, Qt::LeftButton);
+        ASSERT_TRUE(row.editor->isVisible());
+        row.editor->setCursorPosition(1);
+        chooseFromContextMenu(row.editor, QStringLiteral("Paste"));
+        EXPECT_TRUE(row.editor->isVisible()) << "the editor stays open under the menu";
+        EXPECT_EQ(row.editor->text(), QStringLiteral("BX"));
+        EXPECT_TRUE(updates.empty());
+        QTest::keyClick(row.editor, Qt::Key_Return);
+        ASSERT_EQ(updates.size(), 1u);
+        EXPECT_EQ(describe(updates[0]), "A@0 BX@1 ");
+    }
 }
