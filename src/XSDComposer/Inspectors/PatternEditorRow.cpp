@@ -4,6 +4,8 @@
 #include "XSDComposer/Inspectors/SymbolMarks.h"
 #include "XSDComposer/Operations/SchemaShape.h"
 
+#include "XMLApiKit/XSDPatternSyntax.h"
+
 #include "Platform/RegularExpression.h"
 
 #include <QEvent>
@@ -21,7 +23,10 @@ static_assert(Regex::checkedLengthLimit == 10000, "the too-long message names th
 
 PatternCheck::Validity PatternCheck::validity(const QString& pattern) {
     if (pattern.isEmpty()) return Validity::none;
-    switch (Regex::compile(pattern.toStdString())) {
+    if (pattern.size() > Regex::checkedLengthLimit) return Validity::tooLong;
+    const auto expression = XMLApiKit::XSDPatternSyntax::toICU(pattern.toStdString());
+    if (!expression) return Validity::invalid;
+    switch (Regex::compile(*expression)) {
     case Regex::Compilation::valid: return Validity::valid;
     case Regex::Compilation::invalid: return Validity::invalid;
     case Regex::Compilation::tooLong: return Validity::tooLong;
@@ -31,7 +36,10 @@ PatternCheck::Validity PatternCheck::validity(const QString& pattern) {
 
 PatternCheck::Test PatternCheck::test(const QString& pattern, const QString& testValue) {
     if (pattern.isEmpty() || testValue.isEmpty()) return Test::none;
-    switch (Regex::matchWhole(pattern.toStdString(), testValue.toStdString())) {
+    if (pattern.size() > Regex::checkedLengthLimit) return Test::tooLong;
+    const auto expression = XMLApiKit::XSDPatternSyntax::toICU(pattern.toStdString());
+    if (!expression) return Test::invalidPattern;
+    switch (Regex::matchWhole(*expression, testValue.toStdString())) {
     case Regex::WholeMatch::match: return Test::match;
     case Regex::WholeMatch::noMatch: return Test::noMatch;
     case Regex::WholeMatch::invalidPattern: return Test::invalidPattern;

@@ -10,15 +10,13 @@ class QLineEdit;
 
 namespace XSDComposer {
 
-// What the marks beside a pattern say. The pattern is ICU syntax as typed: nothing of
-// the XML Schema pattern language is translated. Some of its constructs ICU rejects
-// (block escapes such as \p{IsBasicLatin}); others it reads its own way without
-// complaint: \i and \c are the letters i and c, [a-z-[aeiou]] is a union rather
-// than a subtraction, and ^ and $ are anchors rather than characters; the marks are
-// a guide, not the schema validator's verdict. Matching runs under a step limit, so
-// that a pattern that backtracks catastrophically on the test value is stopped and
-// reported instead of freezing the panel; a pattern too long to compile promptly is
-// not checked at all, and says so.
+// What the marks beside a pattern say, in the XML Schema pattern language the
+// validator reads: the pattern is translated into the ICU expression that means the
+// same (^ and $ plain, subtraction, \i and \c, block names), and ICU's own constructs
+// make it invalid. Matching runs under a step limit, so that a pattern that
+// backtracks catastrophically on the test value is stopped and reported instead of
+// freezing the panel; a pattern too long to compile promptly is not checked at all,
+// and says so.
 struct PatternCheck {
     enum class Validity { none, valid, invalid, tooLong };
     enum class Test { none, invalidPattern, match, noMatch, timeLimitHit, tooLong };

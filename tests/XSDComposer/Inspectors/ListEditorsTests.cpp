@@ -43,7 +43,8 @@ TEST(PatternCheck, MarksForPatternAndTestValue) {
         {"[0-9]+", "12", Validity::valid, TestMark::match},
         {"[0-9]+", "12a", Validity::valid, TestMark::noMatch},
         {" [0-9]+ ", " 12 ", Validity::valid, TestMark::match},       // the text as typed, blanks included
-        {"\\Qa.b", "a.b", Validity::valid, TestMark::match},         // quoting cannot break out of an anchoring
+        {"\\Qa.b", "a.b", Validity::invalid, TestMark::invalidPattern}, // ICU's quoting is no schema syntax
+        {"^\\d+$", "^12$", Validity::valid, TestMark::match},         // ^ and $ are characters in a schema
         {"\\d{2}", "\u0661\u0662", Validity::valid, TestMark::match}, // ICU digits are Unicode digits
     };
     for (const auto& c : cases) {
