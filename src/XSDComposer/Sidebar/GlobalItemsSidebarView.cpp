@@ -170,11 +170,14 @@ private:
     mutable QHash<QString, QPixmap> symbols_;
 };
 
+constexpr const char* barSymbolProperty = "barSymbol";
+
 QToolButton* barButton(std::string_view symbol, const char* objectName, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromUtf8(objectName));
     button->setAutoRaise(true);
-    button->setIcon(SharedUI::NodeSymbols::icon(symbol));
+    // Tinted with the pane's shades, which follow the appearance.
+    button->setProperty(barSymbolProperty, QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())));
     button->setIconSize(QSize(14, 14));
     button->setFixedSize(28, 22);
     return button;
@@ -336,6 +339,13 @@ void GlobalItemsSidebarView::applyShades() {
                                                           iconSide, devicePixelRatioF(), secondary));
     clearSearch_->setIcon(QIcon(SharedUI::NodeSymbols::tintedPixmap(
         SharedUI::NodeSymbols::icon("xmark.circle.fill"), iconSide, devicePixelRatioF(), secondary)));
+    for (auto* button : toolbar_->findChildren<QToolButton*>()) {
+        const QString symbol = button->property(barSymbolProperty).toString();
+        if (symbol.isEmpty()) continue;
+        button->setIcon(QIcon(SharedUI::NodeSymbols::tintedPixmap(SharedUI::NodeSymbols::icon(symbol.toStdString()),
+                                                                  button->iconSize().width(), devicePixelRatioF(),
+                                                                  secondary)));
+    }
     applyingShades_ = false;
 }
 
