@@ -44,6 +44,12 @@ using App::DraggableDivider;
 
 namespace {
 
+// The composer key pressed as a person does, then the composer ready to take edits.
+bool switchToReadyComposer(AppHarness& app, App::DocumentTab& tab) {
+    app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    return AppHarness::waitFor([&] { return tab.composerState() && !tab.composerState()->editBlockedReason(); });
+}
+
 const char* const sample = "<catalog>\n  <item/>\n</catalog>\n";
 
 // Three documents open, the last one selected.
@@ -184,8 +190,7 @@ TEST(DocumentWindowTests, TheComposersPropertiesPaneEditsTheSelectedNode) {
                                    "  <xs:element name=\"a\" type=\"xs:string\"/>\n</xs:schema>\n")});
     auto tab = app.state().activeTab();
     app.focusEditor();
-    app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->composerState() && !tab->composerState()->editBlockedReason(); }));
+    ASSERT_TRUE(switchToReadyComposer(app, *tab));
     auto* panel = app.find<XSDComposer::PropertiesPanel>(QStringLiteral("composer.properties"));
     ASSERT_TRUE(panel);
 
@@ -398,8 +403,7 @@ TEST(DocumentWindowTests, TheComposerKeySwitchesAndOneUndoGoesBackOverBothViewsE
     const QString typed = app.editorText();
     ASSERT_TRUE(typed.contains(u"name=\"abc\""));
 
-    app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->composerState() && !tab->composerState()->editBlockedReason(); }));
+    ASSERT_TRUE(switchToReadyComposer(app, *tab));
     EXPECT_EQ(modes->currentWidget()->objectName(), QStringLiteral("composerView"));
     tab->composerState()->addGlobalDefinition({XSDComposer::SchemaNodeKind::element, "item"});
     AppHarness::settle();
@@ -434,8 +438,7 @@ TEST(DocumentWindowTests, TheComposersSidebarListsAndDeletesTheSchemasDefinition
     app.launch({app.write("a.xsd", start)});
     auto tab = app.state().activeTab();
     app.focusEditor();
-    app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->composerState() && !tab->composerState()->editBlockedReason(); }));
+    ASSERT_TRUE(switchToReadyComposer(app, *tab));
     auto* sidebar = app.find<XSDComposer::GlobalItemsSidebarView>(
         QString::fromUtf8(XSDComposer::ComposerAccessibility::sidebar));
     ASSERT_TRUE(sidebar);
@@ -470,8 +473,7 @@ TEST(DocumentWindowTests, TheSidebarsSchemaButtonOpensTheSchemaPropertiesWhoseEd
                                    "</xs:schema>\n")});
     auto tab = app.state().activeTab();
     app.focusEditor();
-    app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->composerState() && !tab->composerState()->editBlockedReason(); }));
+    ASSERT_TRUE(switchToReadyComposer(app, *tab));
     auto* schemaButton = app.find<QToolButton>(QString::fromUtf8(XSDComposer::ComposerAccessibility::sidebarSchema));
     ASSERT_TRUE(schemaButton);
     ASSERT_TRUE(AppHarness::waitFor([&] { return schemaButton->isVisible() && schemaButton->isEnabled(); }));
@@ -514,8 +516,7 @@ TEST(DocumentWindowTests, TheComposersEditsOfALargeSchemaReachItsSourceAndStay) 
     app.editor()->selectAndShow({QString::fromStdString(start).indexOf(u"\"a\"") + 2, 0});
     app.type(QStringLiteral("x"));
     ASSERT_TRUE(app.editorText().contains(u"name=\"ax\""));
-    app.press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(AppHarness::waitFor([&] { return tab->composerState() && !tab->composerState()->editBlockedReason(); }));
+    ASSERT_TRUE(switchToReadyComposer(app, *tab));
     auto* sidebar = app.find<XSDComposer::GlobalItemsSidebarView>(
         QString::fromUtf8(XSDComposer::ComposerAccessibility::sidebar));
     ASSERT_TRUE(sidebar);
