@@ -67,14 +67,6 @@ App::SchemaLocationSheet* assignSchema(AppHarness& app, const Path& schema) {
     return sheet;
 }
 
-void retype(QLineEdit* field, const QString& text) {
-    ASSERT_NE(field, nullptr);
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-    AppHarness::settle();
-}
-
 // Whether the text validates against the schema file, as libxml2 sees it.
 bool validates(const std::string& text, const Path& schemaFile) {
     xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), "doc.xml", nullptr, XML_PARSE_NONET);
@@ -143,21 +135,21 @@ TEST(SchemaLocationSheetTests, AnEmptyDocumentGetsItsRootPrefixesAndLocationsAnd
                                              {"xmlns", "reserved"},
                                              {"ns2", "given to two namespaces"},
                                              {"", "Only one namespace can be the default"}}) {
-        retype(addrPrefix, row.typed);
+        AppHarness::retype(addrPrefix, row.typed);
         EXPECT_FALSE(assign->isEnabled()) << row.typed.toStdString();
         EXPECT_TRUE(problem->isVisible());
         EXPECT_TRUE(problem->text().contains(QString::fromUtf8(row.reason))) << problem->text().toStdString();
     }
     AppHarness::picture(*sheet, "schema-location-sheet-refused.png");
-    retype(addrPrefix, QStringLiteral("addr"));
-    retype(commonPrefix, QStringLiteral("c"));
+    AppHarness::retype(addrPrefix, QStringLiteral("addr"));
+    AppHarness::retype(commonPrefix, QStringLiteral("c"));
     EXPECT_TRUE(assign->isEnabled());
     EXPECT_FALSE(problem->isVisible());
 
     // The root chosen follows later prefix edits: no prefix is written undeclared.
     picker->setCurrentIndex(1);
     EXPECT_EQ(picker->currentText(), QStringLiteral("addr:address"));
-    retype(addrPrefix, QStringLiteral("a"));
+    AppHarness::retype(addrPrefix, QStringLiteral("a"));
     EXPECT_EQ(picker->currentIndex(), 1);
     EXPECT_EQ(picker->currentText(), QStringLiteral("a:address"));
     picker->setCurrentIndex(0);

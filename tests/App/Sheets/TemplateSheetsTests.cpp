@@ -61,14 +61,6 @@ std::vector<QAbstractButton*> cards(QWidget* root) {
     return shown;
 }
 
-void retype(QLineEdit* field, const QString& text) {
-    ASSERT_NE(field, nullptr);
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-    AppHarness::settle();
-}
-
 // What libxml2 and libxslt make of a new document's text: empty when it is sound.
 std::string check(const DocumentTemplate& made, const std::string& text, std::size_t& validated) {
     std::string source = text;
@@ -260,13 +252,13 @@ TEST(TemplateSheetsTests, SaveAsTemplateHoldsWhatTheEditorShowsAndRoundTripsThro
     EXPECT_EQ(part<App::FileExtensionField>(sheet, "fileExtensionField")->fileExtension(), QStringLiteral("xml"));
     EXPECT_TRUE(save->isEnabled());
 
-    retype(name, QStringLiteral("  xsd\t"));
+    AppHarness::retype(name, QStringLiteral("  xsd\t"));
     EXPECT_TRUE(taken->isVisible());
     EXPECT_FALSE(save->isEnabled());
-    retype(name, QStringLiteral("   "));
+    AppHarness::retype(name, QStringLiteral("   "));
     EXPECT_FALSE(taken->isVisible());
     EXPECT_FALSE(save->isEnabled());
-    retype(name, QStringLiteral("  Weekly report "));
+    AppHarness::retype(name, QStringLiteral("  Weekly report "));
     EXPECT_FALSE(taken->isVisible());
     EXPECT_TRUE(save->isEnabled());
     QTest::keyClicks(part<QLineEdit>(sheet, "templateDescription"), QStringLiteral(" Every Monday "));
@@ -286,7 +278,7 @@ TEST(TemplateSheetsTests, SaveAsTemplateHoldsWhatTheEditorShowsAndRoundTripsThro
     // The extension typed with blanks and capitals is stored trimmed and in lower case.
     AppHarness::click(part<QAbstractButton>(sheet, "extensionModeButton"));
     auto* extensionText = part<QLineEdit>(sheet, "extensionText");
-    retype(extensionText, QStringLiteral(" XSL "));
+    AppHarness::retype(extensionText, QStringLiteral(" XSL "));
     AppHarness::picture(*sheet, "save-as-template-sheet.png");
     QTest::keyClick(extensionText, Qt::Key_Return);
     AppHarness::click(save);
@@ -316,7 +308,7 @@ TEST(TemplateSheetsTests, SaveAsTemplateHoldsWhatTheEditorShowsAndRoundTripsThro
     ASSERT_EQ(manage->selectedTemplateID(), stored.id);
     App::TemplateEditForm* form = manage->editForm();
     ASSERT_NE(form, nullptr);
-    retype(part<QLineEdit>(form, "templateName"), QStringLiteral("Monday report"));
+    AppHarness::retype(part<QLineEdit>(form, "templateName"), QStringLiteral("Monday report"));
     auto* boilerplate = part<QPlainTextEdit>(form, "templateBoilerplate");
     boilerplate->moveCursor(QTextCursor::End);
     QTest::keyClick(boilerplate, Qt::Key_Return);
@@ -426,12 +418,12 @@ TEST(TemplateSheetsTests, ManageTemplatesAddsChecksNamesAndKeepsBuiltInsReadOnly
     EXPECT_FALSE(part<QPushButton>(form, "applyButton")->isEnabled());
     AppHarness::picture(*manage, "manage-templates-sheet.png");
     // Its own name in other letter case is no clash; a built-in name is.
-    retype(part<QLineEdit>(form, "templateName"), QStringLiteral(" rss "));
+    AppHarness::retype(part<QLineEdit>(form, "templateName"), QStringLiteral(" rss "));
     EXPECT_TRUE(part<QLabel>(form, "nameTakenMessage")->isVisible());
-    retype(part<QLineEdit>(form, "templateName"), QStringLiteral("Feed"));
+    AppHarness::retype(part<QLineEdit>(form, "templateName"), QStringLiteral("Feed"));
     EXPECT_TRUE(part<QPushButton>(form, "applyButton")->isEnabled());
     AppHarness::click(part<QPushButton>(form, "applyButton"));
-    retype(part<QLineEdit>(form, "templateName"), QStringLiteral("FEED"));
+    AppHarness::retype(part<QLineEdit>(form, "templateName"), QStringLiteral("FEED"));
     EXPECT_FALSE(part<QLabel>(form, "nameTakenMessage")->isVisible());
     // Unapplied edits go when another template is shown.
     manage->setSelectedTemplateID(copy.id);

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -160,6 +161,14 @@ QStringList AppHarness::texts(const std::vector<QAbstractButton*>& buttons) {
 // is asked again after it; QTest's wait sleeps 10 ms between checks instead, with the
 // events left waiting. The recheck timer serves conditions that another thread changes
 // without posting anything; the deadline timer wakes the last wait on time.
+void AppHarness::retype(QLineEdit* field, const QString& text) {
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    settle();
+}
+
 bool AppHarness::waitFor(const std::function<bool()>& done, int milliseconds) {
     if (done()) return true; // the loop does not turn then: it might undo what holds
     QDeadlineTimer deadline(milliseconds, Qt::PreciseTimer);

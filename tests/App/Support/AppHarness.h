@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+class QLineEdit;
 class QTabWidget;
 
 namespace XMLEditor {
@@ -101,6 +102,8 @@ public:
     // Clicks where a hand would (a radio button on its circle, any other button in its
     // middle), after checking the button is there and shown; then settles.
     static void click(QAbstractButton* button);
+    // Replaces what a field holds as a person does: select all, delete, type.
+    static void retype(QLineEdit* field, const QString& text);
     // The buttons' titles, in order.
     static QStringList texts(const std::vector<QAbstractButton*>& buttons);
     // Runs the event loop until `done` holds, at most `milliseconds`.

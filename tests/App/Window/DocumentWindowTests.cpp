@@ -50,6 +50,22 @@ bool switchToReadyComposer(AppHarness& app, App::DocumentTab& tab) {
     return AppHarness::waitFor([&] { return tab.composerState() && !tab.composerState()->editBlockedReason(); });
 }
 
+// The composer's sidebar once it shows.
+XSDComposer::GlobalItemsSidebarView* shownSidebar(AppHarness& app) {
+    auto* sidebar =
+        app.find<XSDComposer::GlobalItemsSidebarView>(QString::fromUtf8(XSDComposer::ComposerAccessibility::sidebar));
+    return sidebar && AppHarness::waitFor([&] { return sidebar->isVisible(); }) ? sidebar : nullptr;
+}
+
+// Clicks a definition's row in the sidebar; whether it was listed.
+bool clickDefinition(XSDComposer::GlobalItemsSidebarView& sidebar, const QString& name) {
+    const QModelIndex row = sidebar.indexOf(XSDComposer::ComposerAccessibility::sidebarItemID(name));
+    if (!row.isValid()) return false;
+    QTest::mouseClick(sidebar.list()->viewport(), Qt::LeftButton, {}, sidebar.list()->visualRect(row).center());
+    AppHarness::settle();
+    return true;
+}
+
 const char* const sample = "<catalog>\n  <item/>\n</catalog>\n";
 
 // Three documents open, the last one selected.
@@ -439,15 +455,10 @@ TEST(DocumentWindowTests, TheComposersSidebarListsAndDeletesTheSchemasDefinition
     auto tab = app.state().activeTab();
     app.focusEditor();
     ASSERT_TRUE(switchToReadyComposer(app, *tab));
-    auto* sidebar = app.find<XSDComposer::GlobalItemsSidebarView>(
-        QString::fromUtf8(XSDComposer::ComposerAccessibility::sidebar));
+    auto* sidebar = shownSidebar(app);
     ASSERT_TRUE(sidebar);
-    ASSERT_TRUE(AppHarness::waitFor([&] { return sidebar->isVisible(); }));
 
-    const QModelIndex b = sidebar->indexOf(XSDComposer::ComposerAccessibility::sidebarItemID(QStringLiteral("b")));
-    ASSERT_TRUE(b.isValid());
-    QTest::mouseClick(sidebar->list()->viewport(), Qt::LeftButton, {}, sidebar->list()->visualRect(b).center());
-    AppHarness::settle();
+    ASSERT_TRUE(clickDefinition(*sidebar, QStringLiteral("b")));
     ASSERT_TRUE(tab->composerState()->activeRootNode());
     EXPECT_EQ(tab->composerState()->activeRootNode()->name(), "b");
     AppHarness::picture(app.window(), "composer-window-sidebar.png");
@@ -517,14 +528,9 @@ TEST(DocumentWindowTests, TheComposersEditsOfALargeSchemaReachItsSourceAndStay) 
     app.type(QStringLiteral("x"));
     ASSERT_TRUE(app.editorText().contains(u"name=\"ax\""));
     ASSERT_TRUE(switchToReadyComposer(app, *tab));
-    auto* sidebar = app.find<XSDComposer::GlobalItemsSidebarView>(
-        QString::fromUtf8(XSDComposer::ComposerAccessibility::sidebar));
+    auto* sidebar = shownSidebar(app);
     ASSERT_TRUE(sidebar);
-    ASSERT_TRUE(AppHarness::waitFor([&] { return sidebar->isVisible(); }));
-    const QModelIndex b = sidebar->indexOf(XSDComposer::ComposerAccessibility::sidebarItemID(QStringLiteral("b")));
-    ASSERT_TRUE(b.isValid());
-    QTest::mouseClick(sidebar->list()->viewport(), Qt::LeftButton, {}, sidebar->list()->visualRect(b).center());
-    AppHarness::settle();
+    ASSERT_TRUE(clickDefinition(*sidebar, QStringLiteral("b")));
     vimbo_test::whenModal([](QWidget* modal) { AppHarness::click(vimbo_test::buttonTitled(modal, QStringLiteral("Delete"))); });
     AppHarness::click(app.find<QToolButton>(QString::fromUtf8(XSDComposer::ComposerAccessibility::sidebarRemove)));
     ASSERT_TRUE(AppHarness::waitFor([&] { return tab->document()->text().find("\"b\"") == std::string::npos; }));
